@@ -1,0 +1,14 @@
+"""Small mutable geometry types: float and integer vectors and affine transforms."""
+
+from ._pelvor import (
+    Transform2D,
+    Transform3D,
+    Vec2,
+    Vec2i,
+    Vec3,
+    Vec3i,
+    Vec4,
+    Vec4i,
+)
+
+__all__ = ["Vec2", "Vec3", "Vec4", "Vec2i", "Vec3i", "Vec4i", "Transform2D", "Transform3D"]

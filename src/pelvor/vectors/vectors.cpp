@@ -1,0 +1,13 @@
+// The float vector classes Vec2, Vec3, Vec4 and their iterators.
+#include "family.hpp"
+
+namespace pelvor {
+
+const ClassEntry vec2_class = vector_entry<py_float, 2>();
+const ClassEntry vec3_class = vector_entry<py_float, 3>();
+const ClassEntry vec4_class = vector_entry<py_float, 4>();
+const ClassEntry vec2_iterator_class = iterator_entry<py_float, 2>();
+const ClassEntry vec3_iterator_class = iterator_entry<py_float, 3>();
+const ClassEntry vec4_iterator_class = iterator_entry<py_float, 4>();
+
+}  // namespace pelvor
