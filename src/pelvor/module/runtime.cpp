@@ -34,6 +34,12 @@ void add_traceback(const char* funcname, int line, const char* filename) {
     Py_DECREF(frame);
 }
 
+void add_member_traceback(const char* class_name, const char* member, int line, const char* filename) {
+    char name[256];
+    PyOS_snprintf(name, sizeof name, "pelvor._pelvor.%s.%s", class_name, member);
+    add_traceback(name, line, filename);
+}
+
 void raise_builtin(PyObject* builtin, PyObject* text) {
     PyObject* exc = PyObject_CallOneArg(builtin, text);
     if (!exc) return;

@@ -29,6 +29,10 @@ inline constexpr const char* pickle_source = "<stringsource>";
 // Adds a traceback entry named `funcname` to the pending exception.
 void add_traceback(const char* funcname, int line = 0, const char* filename = source_file);
 
+// Adds the traceback entry "pelvor._pelvor.<class_name>.<member>".
+void add_member_traceback(const char* class_name, const char* member, int line = 0,
+                          const char* filename = source_file);
+
 // Raises `exc_type` built from a call of the held builtin (for TypeError, KeyError,
 // IndexError kept at start-up): exc = builtin(text); raise exc.
 void raise_builtin(PyObject* builtin, PyObject* text);
