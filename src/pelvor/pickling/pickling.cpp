@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "../module/args.hpp"
 #include "../module/convert.hpp"
@@ -337,12 +338,19 @@ PyObject* reconstructor(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyOb
     return reconstruct(I, args, nargs, kwnames);
 }
 
-// Moves a method of the class dict from one key to another.
+// Moves a method of the class dict from one key to another. A method found
+// under the new key already (a class set up by an earlier start-up attempt)
+// counts as moved.
 bool move_entry(PyObject* dict, const char* from, const char* to) {
     Ref key(PyUnicode_InternFromString(from));
     if (!key) return false;
     PyObject* method = PyDict_GetItemWithError(dict, key.get());
-    if (!method) return false;
+    if (!method) {
+        if (PyErr_Occurred()) return false;
+        PyObject* moved = PyDict_GetItemString(dict, to);
+        return moved && Py_IS_TYPE(moved, &PyMethodDescr_Type) &&
+               std::strcmp(reinterpret_cast<PyMethodDescrObject*>(moved)->d_method->ml_name, from) == 0;
+    }
     Ref held = Ref::borrow(method);
     if (PyDict_SetItemString(dict, to, held.get()) < 0) return false;
     return PyDict_DelItem(dict, key.get()) == 0;
