@@ -673,6 +673,117 @@ def test_failed_reconstruction_releases_its_object():
         del b
 
 
+# --- objects of the other parts of the module ------------------------------------
+
+
+def test_reduce_of_constructed_objects():
+    assert m.Vec2(1.5, -2.0).__reduce__() == (m.__pyx_unpickle_Vec2, (m.Vec2, 143129834, (1.5, -2.0)))
+    assert m.Vec3i(1, -2, 3).__reduce__() == (m.__pyx_unpickle_Vec3i, (m.Vec3i, 891889, (1, -2, 3)))
+    assert m.Vec2i(1, 2).__reduce__()[1][1] == m.Vec2(1, 2).__reduce__()[1][1] == 143129834
+    assert m.Vec4(1, 2, 3, 4).__reduce__()[1][2] == (4.0, 1.0, 2.0, 3.0)
+    assert m.Vec4i(1, 2, 3, 4).__reduce__()[1][2] == (4, 1, 2, 3)
+    assert m.Transform2D().__reduce__()[1] == (m.Transform2D, 129829867, (0.0, 0.0, 1.0, 0.0, 0.0, 1.0))
+    assert m.Transform3D().__reduce__()[1][2] == (0.0,) * 3 + (1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0)
+    t = m.Transform2D(1, 2, 3, 4, 5, 6)  # xx, xy, yx, yy, ox, oy
+    assert t.__reduce__()[1][2] == (5.0, 6.0, 1.0, 2.0, 3.0, 4.0)
+
+
+CONSTRUCTED = [
+    lambda: m.Vec2(1.5, -2.0),
+    lambda: m.Vec3(-0.0, 1e300, -7.25),
+    lambda: m.Vec4(1, 2, 3, 4),
+    lambda: m.Vec2i(-(2**63), 2**63 - 1),
+    lambda: m.Vec3i(1, -2, 3),
+    lambda: m.Vec4i(4, 3, 2, 1),
+    lambda: m.Transform2D(1, 2, 3, 4, 5, 6),
+    lambda: m.Transform3D(*range(1, 13)),
+]
+
+
+@pytest.mark.parametrize("build", CONSTRUCTED, ids=[f().__class__.__name__ for f in CONSTRUCTED])
+@pytest.mark.parametrize("protocol", range(pickle.HIGHEST_PROTOCOL + 1))
+def test_round_trip_compares_equal(build, protocol):
+    obj = build()
+    back = pickle.loads(pickle.dumps(obj, protocol))
+    assert type(back) is type(obj) and back == obj and repr(back) == repr(obj)
+    assert copy.copy(obj) == obj and copy.deepcopy(obj) == obj
+
+
+def test_extended_precision_leaves_rounded_to_double():
+    v = m.Vec3(1, 0, 0) / 3
+    state = v.__reduce__()[1][2]
+    assert state == (1 / 3, 0.0, 0.0)
+    back = pickle.loads(pickle.dumps(v))
+    assert repr(back) == repr(v)
+    assert back != v  # the extra bits of x are gone
+    assert (m.Vec2(1e308, 0) * 10).__reduce__()[1][2] == (math.inf, 0.0)
+    assert (m.Vec2(-1e308, 0) * 10).__reduce__()[1][2] == (-math.inf, 0.0)
+
+
+def test_setstate_then_compare():
+    v = m.Vec2(1, 2)
+    assert v.__setstate__((3.0, 4.0)) is None and v == m.Vec2(3, 4)
+    v.__setstate__(__pyx_state=(5, 6))
+    assert v == m.Vec2(5, 6)
+
+
+ITERATED = [
+    (lambda: m.Vec2(1.5, 2.5), [1.5, 2.5]),
+    (lambda: m.Vec3(1, 2, 3), [1.0, 2.0, 3.0]),
+    (lambda: m.Vec4(1, 2, 3, 4), [1.0, 2.0, 3.0, 4.0]),
+    (lambda: m.Vec2i(-1, 7), [-1, 7]),
+    (lambda: m.Vec3i(1, 2, 3), [1, 2, 3]),
+    (lambda: m.Vec4i(5, 6, 7, 8), [5, 6, 7, 8]),
+]
+
+
+@pytest.mark.parametrize("build,items", ITERATED, ids=["Vec2", "Vec3", "Vec4", "Vec2i", "Vec3i", "Vec4i"])
+def test_iterator_round_trip_at_every_position(build, items):
+    it = iter(build())
+    for taken in range(len(items) + 1):
+        state = it.__reduce__()[1][2]
+        assert state[0] == taken
+        # the state holds the components in alphabetical order: w first
+        components = items[-1:] + items[:-1] if len(items) == 4 else items
+        assert list(state[1:]) == components
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            assert list(pickle.loads(pickle.dumps(it, protocol))) == items[taken:]
+        assert list(copy.copy(it)) == items[taken:]
+        if taken < len(items):
+            assert next(it) == items[taken]
+
+
+def test_iterator_reductions_read_as_written():
+    it = iter(m.Vec3i(1, 2, 3))
+    next(it)
+    assert it.__reduce__() == (m.__pyx_unpickle__Vec3iiterator, (m._Vec3iiterator, 236313272, (1, 1, 2, 3)))
+    it = iter(m.Vec2(1, 2))
+    list(it)
+    assert it.__reduce__()[1][2] == (2, 1.0, 2.0)
+
+
+@pytest.mark.parametrize("info", [info for info in INFOS if "s" in info.kinds], ids=str)
+@pytest.mark.parametrize("index", [-32768, -1, "n", 5, 32767])
+def test_restored_index_out_of_range_yields_nothing(info, index):
+    n = len(info.fields) - 1
+    index = n if index == "n" else index
+    state = (index,) + tuple(range(1, n + 1))
+    for it in (info.reconstructor(info.cls, info.checksums[0], state), make(info, state)):
+        assert list(it) == []
+        assert it.__reduce__()[1][2][0] == index  # kept as restored
+        with pytest.raises(StopIteration):
+            next(it)
+
+
+def test_restored_index_inside_the_range_resumes_there():
+    it = m.__pyx_unpickle__Vec2iterator(m._Vec2iterator, 18673557, (1, 1.0, 2.0))
+    assert list(it) == [2.0]
+    it = m.__pyx_unpickle__Vec2iterator(m._Vec2iterator, 18673557, (5, 1.0, 2.0))
+    assert list(it) == []
+    it = m.__pyx_unpickle__Vec4iiterator(m._Vec4iiterator, 149243497, (0, 4, 1, 2, 3))
+    assert list(it) == [1, 2, 3, 4]
+
+
 # --- random states -----------------------------------------------------------------
 
 
@@ -847,7 +958,6 @@ def test_set_up_survives_a_retried_start_up():
         def refuse(f):
             raise RuntimeError("no static methods today")
         builtins.staticmethod = refuse
-        import pelvor
         try:
             import pelvor._pelvor
         except RuntimeError as exc:
