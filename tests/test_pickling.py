@@ -349,6 +349,24 @@ def test_refusal_texts_read_as_written():
     )
 
 
+def test_refusal_imports_pickle_at_the_time_of_the_call(monkeypatch):
+    class Custom(Exception):
+        pass
+
+    monkeypatch.setattr(pickle, "PickleError", Custom)
+    with pytest.raises(Custom, match=r"^Incompatible checksums \(0x2 vs"):
+        m.__pyx_unpickle_Vec2(m.Vec2, 2, None)
+    monkeypatch.delattr(pickle, "PickleError")
+    with pytest.raises(ImportError) as info:
+        m.__pyx_unpickle_Vec2(m.Vec2, 2, None)
+    assert str(info.value) == "cannot import name PickleError"
+    monkeypatch.setitem(sys.modules, "pickle", None)
+    with pytest.raises(ImportError, match="pickle"):
+        m.__pyx_unpickle_Vec2(m.Vec2, 2, None)
+    # an accepted checksum never needs pickle
+    assert state_of(m.__pyx_unpickle_Vec2(m.Vec2, 143129834, (1, 2))) == (1.0, 2.0)
+
+
 def test_checksum_of_another_field_set_is_refused():
     with pytest.raises(pickle.PickleError):
         m.__pyx_unpickle_Vec3(m.Vec3, 143129834, None)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "../module/args.hpp"
 #include "../module/convert.hpp"
@@ -103,7 +104,7 @@ constexpr Layout iterator_layout() {
 
 #define PELVOR_REAL(obj, f) Field{FieldKind::real, static_cast<std::uint16_t>(offsetof(obj, f))}
 
-const Layout layouts[14] = {
+constexpr Layout layouts[14] = {
     vector_layout<py_float, 2>(),
     iterator_layout<py_float, 2>(),
     vector_layout<py_float, 3>(),
@@ -133,6 +134,19 @@ const Layout layouts[14] = {
 };
 
 #undef PELVOR_REAL
+
+// The methods of each class find its row by the class's registration position.
+template <class Class>
+constexpr bool row_matches() {
+    return layouts[class_index(static_cast<Class*>(nullptr))].type == &Class::type;
+}
+static_assert(row_matches<VecClass<py_float, 2>>() && row_matches<IterClass<py_float, 2>>() &&
+              row_matches<VecClass<py_float, 3>>() && row_matches<IterClass<py_float, 3>>() &&
+              row_matches<VecClass<py_float, 4>>() && row_matches<IterClass<py_float, 4>>() &&
+              row_matches<VecClass<py_int, 2>>() && row_matches<IterClass<py_int, 2>>() &&
+              row_matches<VecClass<py_int, 3>>() && row_matches<IterClass<py_int, 3>>() &&
+              row_matches<VecClass<py_int, 4>>() && row_matches<IterClass<py_int, 4>>() &&
+              row_matches<TransformClass<2>>() && row_matches<TransformClass<3>>());
 
 // ---------------------------------------------------------------------------
 // Start-up constants
