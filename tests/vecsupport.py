@@ -43,10 +43,8 @@ def ext(v):
     The high part is the component rounded to double; the low part is read back
     from the vector minus its rounded copy (an exact subtraction)."""
     hi = comps(v)
-    if not all(np.isfinite(hi)):
-        return tuple(np.longdouble(h) for h in hi)
-    lo = comps(v - type(v)(*hi))
-    return tuple(np.longdouble(h) + np.longdouble(l) for h, l in zip(hi, lo))
+    lo = comps(v - type(v)(*(h if np.isfinite(h) else 0.0 for h in hi)))
+    return tuple(np.longdouble(h) + np.longdouble(l) if np.isfinite(h) and l else np.longdouble(h) for h, l in zip(hi, lo))
 
 
 def ld(x):
