@@ -363,14 +363,20 @@ def test_new_ignores_arguments_and_gives_zero(cls):
     assert comps(v) == kind(cls, *[0] * SIZE[cls])
 
 
-def test_failed_construction_returns_the_object_to_the_free_list():
-    # A failed call drops its new object at once; the references held stay as they were.
-    v = Vec3(1, 2, 3)
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_failed_construction_drops_its_object(cls):
+    v = cls(*range(1, SIZE[cls] + 1))
     count = sys.getrefcount(v)
-    for _ in range(100):
+    spare = cls.__new__(cls)
+    address = id(spare)
+    del spare  # on top of the free list now
+    for bad in [(v, 1), ("a",), tuple(range(SIZE[cls] + 1))]:
         with pytest.raises(TypeError):
-            Vec3(v, 1)
-        assert comps(Vec3(v)) == (1.0, 2.0, 3.0)
+            cls(*bad)
+        # The object made for the failed call went back where it came from.
+        again = cls.__new__(cls)
+        assert id(again) == address
+        del again
     assert sys.getrefcount(v) == count
 
 

@@ -235,6 +235,7 @@ struct VecArith {
 
     // The operator entries of the internal method table, in table order;
     // returns the position after the last one written.
+    static constexpr int vtable_entries = has_transform ? 17 : 16;
     static int fill_vtable(void** vt, int at) {
         auto put = [&](auto fn) { vt[at++] = reinterpret_cast<void*>(fn); };
         put(&binary_vec<Op::add>);

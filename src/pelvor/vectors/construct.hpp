@@ -103,10 +103,10 @@ struct VecConstruct {
     using C = VecClass<T, N>;
     using Obj = typename C::Obj;
     using S = Scalar<T>;
-    using Other = typename S::Other;
     using Shapes = typename InitShapes<N>::list;
     static constexpr int shape_count = static_cast<int>(std::tuple_size_v<Shapes>);
     static_assert(shape_count == init_overload_count(N));
+    static_assert(shape_count + VecArith<T, N>::vtable_entries == vtable_size(N));
 
     template <class P>
     using Param = InitParam<T, N, P>;
@@ -119,6 +119,7 @@ struct VecConstruct {
         if constexpr (sizeof...(P) == 0) {
             for (int i = 0; i < N; ++i) d[i] = T(0);
         } else if constexpr (total == 1) {
+            // One scalar: every component gets it.
             const T value = (args, ...);
             for (int i = 0; i < N; ++i) d[i] = value;
         } else {
@@ -136,7 +137,7 @@ struct VecConstruct {
         return s;
     }
     struct ShapeTable {
-        Shape<N> at[init_overload_count(N)];
+        Shape<N> at[shape_count];
     };
     template <std::size_t... I>
     static constexpr ShapeTable make_shapes(std::index_sequence<I...>) {
@@ -149,7 +150,7 @@ struct VecConstruct {
     static constexpr TextTable make_texts(std::index_sequence<I...>) {
         return TextTable{{S::init_texts[N][I]...}};
     }
-    static inline const ShapeTable shapes = make_shapes(std::make_index_sequence<init_overload_count(N)>{});
+    static constexpr ShapeTable shapes = make_shapes(std::make_index_sequence<shape_count>{});
     static constexpr TextTable texts = make_texts(std::make_index_sequence<N>{});
 
     // Converts the arguments of one shape (p0 first), then writes the components.
@@ -183,7 +184,7 @@ struct VecConstruct {
         }
         int chosen = choose_overload(args, nargs, shapes.at, texts.at);
         if (chosen < 0) return false;
-        return run_chosen(chosen, self, args, std::make_index_sequence<init_overload_count(N)>{});
+        return run_chosen(chosen, self, args, std::make_index_sequence<shape_count>{});
     }
 
     // __init__(self, p0=None, ...): positional-only, no keyword at all.
@@ -240,9 +241,7 @@ struct VecConstruct {
     // The internal method table: the typed initialisers, then the operators.
     static void fill_vtable() {
         void** vt = C::vtable;
-        int at = fill_init_entries(vt, std::make_index_sequence<init_overload_count(N)>{});
-        at = VecArith<T, N>::fill_vtable(vt, at);
-        (void)at;
+        VecArith<T, N>::fill_vtable(vt, fill_init_entries(vt, std::make_index_sequence<shape_count>{}));
     }
 };
 
