@@ -435,3 +435,19 @@ def test_vector_only_on_the_left(cls):
     for op in (operator.floordiv, operator.mod, operator.pow):
         with pytest.raises(TypeError, match="unsupported operand type"):
             op(v, 2)
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_error_while_formatting_the_right_operand_propagates(cls):
+    class Unformattable:
+        def __format__(self, spec):
+            raise ValueError("cannot format")
+
+    for inplace in (False, True):
+        v = sample(cls)
+        with pytest.raises(ValueError, match="cannot format") as info:
+            run("-", v, Unformattable(), inplace)
+        assert comps(v) == comps(sample(cls))
+        slot = "__isub__" if inplace else "__sub__"
+        names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+        assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.{slot}", "__format__"]

@@ -389,3 +389,18 @@ def test_float_vector_keeps_extended_bits_when_copied():
     assert ext(Vec3(2, v))[1:] == ext(v)
     assert ext(Vec4(v, v)) == ext(v) + ext(v)
     assert ext(Vec4(Vec3(v, 7), 8))[:2] == ext(v)
+
+
+class Unformattable:
+    def __format__(self, spec):
+        raise ValueError("cannot format")
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_error_while_formatting_the_offending_value_propagates(cls):
+    v = cls(*range(1, SIZE[cls] + 1))
+    with pytest.raises(ValueError, match="cannot format") as info:
+        v.__init__(1, Unformattable())
+    assert comps(v) == comps(cls(*range(1, SIZE[cls] + 1)))
+    names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+    assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.__init__", "__format__"]
