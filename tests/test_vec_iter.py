@@ -112,6 +112,7 @@ def test_length_hint_takes_no_arguments(cls, call, text):
 def test_iterator_class_called_directly_yields_zeros(cls):
     icls = ITERATORS[cls]
     assert list(icls()) == [0] * dim(cls)
+    assert list(icls(1, 2, k=3)) == [0] * dim(cls)
     assert list(icls.__new__(icls, 1, 2, x=3)) == [0] * dim(cls)
 
 
