@@ -6,6 +6,7 @@
 #pragma once
 
 #include "../module/closeness.hpp"
+#include "../module/convert.hpp"
 #include "vector.hpp"
 
 namespace pelvor {
