@@ -140,6 +140,14 @@ def test_components_leave_rounded_to_double():
     assert r.distance_sqr_to(rounded_copy(r)) == float(extra[1] * extra[1])
 
 
+def test_writing_a_component_back_stores_its_double():
+    v = m.Vec2(1, 0) / 3
+    assert v.x == v[0] == 0.3333333333333333
+    assert v != m.Vec2(0.3333333333333333, 0)
+    v.x = v.x
+    assert v == m.Vec2(0.3333333333333333, 0)
+
+
 @pytest.mark.parametrize(
     "value, exc, text",
     [

@@ -222,6 +222,12 @@ def test_text_form_rounds_extended_components():
     assert v.z == math.inf and v != make(m.Vec3, 0, 0, math.inf)
 
 
+def test_text_form_of_a_result_beyond_the_double_range():
+    v = m.Vec2(1e308, 0) * 10
+    assert repr(v) == "Vec2(inf, 0.0)"
+    assert repr(v / 10) == "Vec2(1e+308, 0.0)"
+
+
 @all_classes
 def test_repr_method_takes_no_arguments(cls):
     with pytest.raises(TypeError):

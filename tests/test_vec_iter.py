@@ -48,6 +48,17 @@ def test_iteration_rounds_extended_components_only_when_handed_out():
     assert it.z == math.inf
 
 
+def test_components_beyond_the_double_range_survive_until_handed_out():
+    v = m.Vec2(1e308, 0)
+    v *= 10
+    it = iter(v)
+    assert list(v) == [math.inf, 0.0]
+    v /= 10
+    assert list(v) == [1e308, 0.0]
+    it.y = 1  # the copy keeps its own extended x
+    assert list(it) == [math.inf, 1.0]
+
+
 @all_classes
 def test_iterator_holds_a_copy(cls):
     v = make(cls, *values_of(cls))
