@@ -129,6 +129,7 @@ def test_unary_operators_make_new_vectors(cls):
     assert neg is not v and pos is not v
     assert comps(neg) == tuple(-c for c in comps(v))
     assert comps(pos) == comps(v)
+    assert pos == v and -neg == v
     assert comps(v) == comps(cls(*([-3, 0, 5, -7][: SIZE[cls]])))
 
 
