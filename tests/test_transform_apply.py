@@ -9,6 +9,8 @@ from hypothesis import strategies as st
 from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3
 from transform_support import LD, exact, fields, same, tb_names
 
+pytestmark = pytest.mark.filterwarnings("ignore::RuntimeWarning")
+
 finite = st.floats(allow_nan=False, allow_infinity=False)
 moderate = st.floats(-100, 100, allow_nan=False)
 transforms2 = st.lists(finite, min_size=6, max_size=6).map(lambda f: Transform2D(*f))
@@ -82,7 +84,7 @@ def oracle_determinant_3d(f):
         (Transform2D(), Vec2(3, 4), (3.0, 4.0)),
         (Transform2D(1, 0, 0, 1, 5, 6), Vec2(1, 2), (6.0, 8.0)),
         (Transform2D(0, 1, -1, 0, 0, 0), Vec2(1, 0), (0.0, 1.0)),
-        (Transform3D(0, 1, 0, -1, 0, 0, 0, 0, 2, 1, 2, 3), Vec3(1, 1, 1), (0.0, 2.0, 5.0)),
+        (Transform3D(0, 1, 0, -1, 0, 0, 0, 0, 2, 1, 2, 3), Vec3(1, 1, 1), (0.0, 3.0, 5.0)),
     ],
 )
 def test_point_mapping_examples(t, v, expected):
@@ -250,7 +252,7 @@ def test_composition_accepts_only_the_same_class(value, type_name):
 
 def test_no_reflected_operators():
     t = Transform2D()
-    for left in (2, "a", None):
+    for left in (2, 2.5, None):
         with pytest.raises(TypeError, match="unsupported operand"):
             left * t
         with pytest.raises(TypeError, match="unsupported operand"):

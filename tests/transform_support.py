@@ -20,16 +20,36 @@ def columns(t):
     return [t.x, t.y, t.z, t.origin]
 
 
+def _split(v):
+    """Each component of v as (rounded to double, the exact rest)."""
+    return list(zip(v, v - type(v)(*v)))
+
+
 def exact(v):
     """The extended components of a float vector as numpy long doubles.
 
     A component leaves as its double rounding; the rest, v - round(v), is
-    exact in the extended format and fits a double, so the two add up to the
-    component exactly.
+    exact in the extended format and fits a double as long as the component
+    lies well inside the double range. Components outside it are read from
+    copies of v scaled by powers of two (exact), and scaled back.
     """
-    hi = list(v)
-    lo = list(v - type(v)(*v))
-    return [LD(h) + LD(l) for h, l in zip(hi, lo)]
+    n = len(v)
+    result = [None] * n
+    first = _split(v)
+    for i, (hi, lo) in enumerate(first):
+        if 2.0**-1000 <= abs(hi) < 2.0**1020:
+            result[i] = LD(hi) + LD(lo)
+    down, up = v, v
+    for step in range(1, 18):
+        if all(r is not None for r in result):
+            break
+        down, up = down * 2.0**-1000, up * 2.0**1000
+        for w, e in ((down, 1000 * step), (up, -1000 * step)):
+            for i, (hi, lo) in enumerate(_split(w)):
+                if result[i] is None and 2.0**-1000 <= abs(hi) < 2.0**1020:
+                    result[i] = (LD(hi) + LD(lo)) * LD(2) ** e
+    # What is left is zero (of its sign), an infinity or NaN at every scale.
+    return [r if r is not None else LD(hi) for r, (hi, _) in zip(result, first)]
 
 
 def fields(t):
