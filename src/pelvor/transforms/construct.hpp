@@ -32,7 +32,7 @@ struct TransformConstruct : TransformBase<N> {
         for (int k = 0; k < F; ++k) M::field(t, k) = M::field(other, k);
     }
 
-    enum Branch { numbers, vectors, transform, nothing };
+    enum Branch : int { numbers, vectors, transform, nothing };
 
     // Accepted shapes, in the order of the branches above.
     struct ShapeTable {
@@ -50,10 +50,28 @@ struct TransformConstruct : TransformBase<N> {
     }
     static constexpr ShapeTable shapes = make_shapes();
 
+    static bool all_exact_numbers(PyObject* const* args) {
+        for (int k = 0; k < F; ++k) {
+            if (!PyFloat_CheckExact(args[k]) && !PyLong_CheckExact(args[k])) return false;
+        }
+        return true;
+    }
+
     // The overload choice and the stores; the keywords were refused and the
     // count tested by the caller. Adds no traceback entry.
     static bool init_args(Obj* t, PyObject* const* args, Py_ssize_t nargs) {
-        switch (choose_overload(args, nargs, shapes.at, D::init_texts)) {
+        // The two shapes that one look decides, before the general choice.
+        if (nargs == 0) {
+            init_0(t);
+            return true;
+        }
+        if (nargs == 1 && TC::check(args[0])) {
+            init_3(t, B::self(args[0]));
+            return true;
+        }
+        Branch branch = nargs == F && all_exact_numbers(args) ? numbers
+                                                              : Branch(choose_overload(args, nargs, shapes.at, D::init_texts));
+        switch (branch) {
             case numbers: {
                 double d[F];
                 for (int k = 0; k < F; ++k) {

@@ -6,6 +6,10 @@
 
 #include "transform.hpp"
 
+// Every loop over fields runs a fixed, small number of times: unrolled, the
+// member accesses become constant offsets.
+#define PELVOR_UNROLL _Pragma("GCC unroll 16")
+
 namespace pelvor {
 
 template <int N>
@@ -39,21 +43,27 @@ struct Mat {
     static py_float at(const Obj* o, int col, int j) { return field(o, col * N + j); }
 
     static void load(const Obj* o, py_float (&out)[F]) {
+        PELVOR_UNROLL
         for (int k = 0; k < F; ++k) out[k] = field(o, k);
     }
     static void store(Obj* o, const py_float (&in)[F]) {
+        PELVOR_UNROLL
         for (int k = 0; k < F; ++k) field(o, k) = in[k];
     }
 
     static void set_identity(Obj* o) {
+        PELVOR_UNROLL
         for (int k = 0; k < F; ++k) field(o, k) = 0.0L;
+        PELVOR_UNROLL
         for (int j = 0; j < N; ++j) at(o, j, j) = 1.0L;
     }
 
     static void set_column(Obj* o, int col, const VecObj* v) {
+        PELVOR_UNROLL
         for (int j = 0; j < N; ++j) at(o, col, j) = v->c[j];
     }
     static void get_column(const Obj* o, int col, VecObj* v) {
+        PELVOR_UNROLL
         for (int j = 0; j < N; ++j) v->c[j] = at(o, col, j);
     }
 
@@ -61,6 +71,7 @@ struct Mat {
     // d0*X_j + d1*Y_j (+ d2*Z_j), summed left to right.
     static py_float tdot(const Obj* t, const py_float* d, int j) {
         py_float r = d[0] * at(t, 0, j);
+        PELVOR_UNROLL
         for (int i = 1; i < N; ++i) r = r + d[i] * at(t, i, j);
         return r;
     }
@@ -69,15 +80,19 @@ struct Mat {
 
     // The point p mapped by t, into out.
     static void apply(const Obj* t, const py_float* p, py_float* out) {
+        PELVOR_UNROLL
         for (int j = 0; j < N; ++j) out[j] = mul(t, p, j);
     }
 
     // The fields of t∘u (u applied first): u's base vectors mapped as
     // directions by t, u's origin as a point.
     static void compose(const Obj* t, const Obj* u, py_float (&out)[F]) {
+        PELVOR_UNROLL
         for (int col = 0; col <= N; ++col) {
             py_float d[N];
+            PELVOR_UNROLL
             for (int i = 0; i < N; ++i) d[i] = at(u, col, i);
+            PELVOR_UNROLL
             for (int j = 0; j < N; ++j) out[col * N + j] = col == origin ? mul(t, d, j) : tdot(t, d, j);
         }
     }

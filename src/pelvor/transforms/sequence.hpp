@@ -157,7 +157,7 @@ struct TransformSequence : TransformBase<N> {
     }
 
     static void add_repr_method(std::vector<PyMethodDef>& m) {
-        m.push_back({"__repr__", repr_method, METH_NOARGS | METH_COEXIST, nullptr});
+        m.push_back({"__repr__", repr_method, METH_NOARGS, nullptr});
     }
     static void add_is_close_method(std::vector<PyMethodDef>& m) {
         m.push_back({"is_close", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(is_close)),
