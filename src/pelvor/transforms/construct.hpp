@@ -1,5 +1,5 @@
-// Construction of transforms: __init__ and its typed initialisers, the
-// vectorcall constructor, and the entries of the internal method table.
+// Construction of transforms: __init__ with its typed initialisers, and the
+// vectorcall constructor that calling the class goes through.
 #pragma once
 
 #include "../module/overload.hpp"
@@ -69,8 +69,9 @@ struct TransformConstruct : TransformBase<N> {
             init_3(t, B::self(args[0]));
             return true;
         }
-        Branch branch = nargs == F && all_exact_numbers(args) ? numbers
-                                                              : Branch(choose_overload(args, nargs, shapes.at, D::init_texts));
+        const Branch branch = nargs == F && all_exact_numbers(args)
+                                  ? numbers
+                                  : Branch(choose_overload(args, nargs, shapes.at, D::init_texts));
         switch (branch) {
             case numbers: {
                 double d[F];
