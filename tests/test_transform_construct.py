@@ -122,7 +122,7 @@ def test_failed_reinitialisation_leaves_every_field_unchanged():
 
 
 @pytest.mark.parametrize("cls", [Transform2D, Transform3D])
-def test_free_list_reuses_the_last_released_object_zero_filled(cls):
+def test_free_list_reuses_the_last_released_object_zero_filled(cls, no_gc):
     a = cls(*range(1, 1 + (6 if cls is Transform2D else 12)))
     b = cls(a)
     address = id(b)
@@ -134,7 +134,7 @@ def test_free_list_reuses_the_last_released_object_zero_filled(cls):
     assert all(bits(f) == bits(0.0) for f in fields(c) + fields(d))
 
 
-def test_free_list_keeps_at_most_1024_transforms():
+def test_free_list_keeps_at_most_1024_transforms(no_gc):
     drain = [Transform3D.__new__(Transform3D) for _ in range(1024)]  # the free list is empty now
     transforms = [Transform3D.__new__(Transform3D) for _ in range(1100)]
     addresses = [id(t) for t in transforms]
