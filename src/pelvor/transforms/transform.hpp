@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "../module/freelist.hpp"
 #include "../module/registry.hpp"
 #include "../module/runtime.hpp"
 #include "../vectors/vector.hpp"
@@ -51,37 +50,14 @@ struct TransformLayout<3> {
 
 // Static data and allocation of one transform class (N = 2 or 3).
 template <int N>
-struct TransformClass {
+struct TransformClass
+    : ClassData<TransformClass<N>, typename TransformLayout<N>::Obj, transform_freelist_capacity,
+                TransformLayout<N>::vtable_size> {
+    PELVOR_CLASS_DATA_NAMES(TransformClass::ClassData);
     using L = TransformLayout<N>;
-    using Obj = typename L::Obj;
     using Vec = VecClass<py_float, N>;
     static constexpr const char* full_name = L::full_name;
     static constexpr const char* name = L::name;
-
-    static inline PyTypeObject type{};
-    static inline PyNumberMethods as_number{};
-    static inline PySequenceMethods as_sequence{};
-    static inline PyMappingMethods as_mapping{};
-    static inline std::vector<PyMethodDef> methods;
-    static inline std::vector<PyGetSetDef> getsets;
-    static inline FreeList<Obj, transform_freelist_capacity> freelist;
-    static inline void* vtable[L::vtable_size] = {};
-
-    static bool check(PyObject* o) { return Py_IS_TYPE(o, &type); }
-    static Obj* cast(PyObject* o) { return reinterpret_cast<Obj*>(o); }
-
-    // A new zero transform (free list first); null with MemoryError.
-    static Obj* alloc() {
-        Obj* o = freelist.alloc(&type);
-        if (o) o->vtab = vtable;
-        return o;
-    }
-    static PyObject* tp_new(PyTypeObject* subtype, PyObject*, PyObject*) {
-        Obj* o = subtype == &type ? freelist.alloc(subtype) : reinterpret_cast<Obj*>(subtype->tp_alloc(subtype, 0));
-        if (o) o->vtab = vtable;
-        return reinterpret_cast<PyObject*>(o);
-    }
-    static void dealloc(PyObject* o) { freelist.release(o); }
 
     static void define();
     static void fill_vtable();
