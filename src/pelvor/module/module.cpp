@@ -167,11 +167,14 @@ bool publish(PyObject* module, PyTypeObject* type) {
 }
 
 bool register_class(PyObject* module, const ClassEntry& entry) {
-    entry.define();
-    if (entry.fill_vtable) entry.fill_vtable();
-    if (!ready_class(entry.type)) return false;
-    for (int i = 0; i < entry.n_slot_docs; ++i) {
-        if (!install_slot_doc(entry.type, entry.slot_docs[i])) return false;
+    // A class readied by an earlier, failed start-up stays as it is.
+    if (!(entry.type->tp_flags & Py_TPFLAGS_READY)) {
+        entry.define();
+        if (entry.fill_vtable) entry.fill_vtable();
+        if (!ready_class(entry.type)) return false;
+        for (int i = 0; i < entry.n_slot_docs; ++i) {
+            if (!install_slot_doc(entry.type, entry.slot_docs[i])) return false;
+        }
     }
     if (!publish(module, entry.type)) return false;
     return pickling::setup_class(entry.type);
@@ -247,9 +250,9 @@ bool exec_setup(PyObject* module) {
     runtime.module = Py_NewRef(module);
     runtime.namespace_dict = PyModule_GetDict(module);
     if (!runtime.namespace_dict) return false;
-    Py_XSETREF(runtime.builtins, PyImport_AddModule("builtins"));
-    if (!runtime.builtins) return false;
-    Py_INCREF(runtime.builtins);
+    PyObject* builtins = PyImport_AddModule("builtins");  // borrowed
+    if (!builtins) return false;
+    Py_XSETREF(runtime.builtins, Py_NewRef(builtins));
     if (PyModule_AddObjectRef(module, "__builtins__", runtime.builtins) < 0) return false;
     if (check_version() < 0) return false;
     return make_constants();
