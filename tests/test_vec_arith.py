@@ -1,0 +1,453 @@
+import math
+import operator
+import sys
+import traceback
+
+import numpy as np
+import pytest
+from hypothesis import given
+from hypothesis import strategies as st
+
+from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
+from vecsupport import (
+    ALL_CLASSES,
+    FLOAT_CLASSES,
+    I64_MAX,
+    I64_MIN,
+    INT_CLASSES,
+    SIZE,
+    comps,
+    ext,
+    is_int_class,
+    ld,
+    trunc_div,
+    wrap,
+)
+
+BINARY = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv}
+INPLACE = {"+": operator.iadd, "-": operator.isub, "*": operator.imul, "/": operator.itruediv}
+SLOT = {"+": "add", "-": "sub", "*": "mul", "/": "truediv"}
+
+int64s = st.integers(I64_MIN, I64_MAX)
+# Finite doubles whose results stay readable at full precision (see ext()).
+doubles = st.one_of(
+    st.just(0.0),
+    st.just(-0.0),
+    st.floats(min_value=1e-100, max_value=1e100),
+    st.floats(min_value=-1e100, max_value=-1e-100),
+    st.integers(-(2**60), 2**60).map(float),
+)
+
+
+def sample(cls, start=1):
+    """A vector of the class with distinct components start, start + 1, ..."""
+    return cls(*range(start, start + SIZE[cls]))
+
+
+def run(symbol, left, right, inplace):
+    """left <symbol> right, binary or in place; checks the in-place identity."""
+    if inplace:
+        result = INPLACE[symbol](left, right)
+        assert result is left
+        return result
+    return BINARY[symbol](left, right)
+
+
+def same_ld(a, b):
+    """Equal extended values, NaN equal to NaN, zeros compared with their sign."""
+    a, b = np.longdouble(a), np.longdouble(b)
+    if np.isnan(a) or np.isnan(b):
+        return bool(np.isnan(a) and np.isnan(b))
+    return bool(a == b and np.signbit(a) == np.signbit(b))
+
+
+# ---- Results
+
+
+@pytest.mark.parametrize(
+    "expr,expected",
+    [
+        (lambda: Vec2(1, 2) + Vec2(3, 4), (4.0, 6.0)),
+        (lambda: Vec3(1, 2, 3) - 1, (0.0, 1.0, 2.0)),
+        (lambda: Vec4(1, 2, 3, 4) / 2, (0.5, 1.0, 1.5, 2.0)),
+        (lambda: Vec2(1, 2) * True, (1.0, 2.0)),
+        (lambda: Vec2(1, 2) - Vec2(3, 5), (-2.0, -3.0)),
+        (lambda: Vec2(1, 2) / Vec2(4, 8), (0.25, 0.25)),
+        (lambda: Vec2(1, 2) * Vec2(3, 4), (3.0, 8.0)),
+        (lambda: Vec4(1, 2, 3, 4) * Vec4(-1, 0.5, 2, 0), (-1.0, 1.0, 6.0, 0.0)),
+        (lambda: Vec2i(1, 2) + Vec2i(3, 4), (4, 6)),
+        (lambda: Vec3i(1, 2, 3) - 1, (0, 1, 2)),
+        (lambda: Vec2i(1, 2) * Vec2i(3, 4), (3, 8)),
+        (lambda: Vec2i(1, 2) + True, (2, 3)),
+        (lambda: Vec2i(1, 2) + (-1), (0, 1)),
+        (lambda: Vec4i(7, -7, 6, -6) / 2, (3, -3, 3, -3)),
+        (lambda: Vec2i(-7, 7) / Vec2i(2, -2), (-3, -3)),
+        (lambda: Vec2i(1, 2) / Vec2i(4, 8), (0, 0)),
+        (lambda: Vec4i(1, 2, 3, 4) - Vec4i(4, 3, 2, 1), (-3, -1, 1, 3)),
+    ],
+)
+def test_operator_results(expr, expected):
+    assert comps(expr()) == expected
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+@pytest.mark.parametrize("symbol", list(BINARY))
+def test_binary_result_is_new_and_operands_unchanged(cls, symbol):
+    a, b = sample(cls, 3), sample(cls, 1)
+    for right in (b, 2, a):
+        result = BINARY[symbol](a, right)
+        assert type(result) is cls
+        assert result is not a and result is not right
+        assert comps(a) == comps(sample(cls, 3))
+        assert comps(b) == comps(sample(cls, 1))
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+@pytest.mark.parametrize("symbol", list(INPLACE))
+def test_inplace_changes_and_returns_the_left_operand(cls, symbol):
+    v = sample(cls, 3)
+    alias = v
+    expected = comps(BINARY[symbol](sample(cls, 3), sample(cls, 1)))
+    count = sys.getrefcount(v)
+    v = INPLACE[symbol](v, sample(cls, 1))
+    assert v is alias and comps(alias) == expected
+    v = INPLACE[symbol](v, 2)
+    assert v is alias
+    assert sys.getrefcount(v) == count
+    # The same object on both sides reads each component before writing it.
+    w = sample(cls, 2)
+    w -= w
+    assert comps(w) == comps(cls())
+    assert getattr(alias, f"__i{SLOT[symbol]}__")(1) is alias
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_unary_operators_make_new_vectors(cls):
+    v = cls(*([-3, 0, 5, -7][: SIZE[cls]]))
+    neg, pos = -v, +v
+    assert type(neg) is cls and type(pos) is cls
+    assert neg is not v and pos is not v
+    assert comps(neg) == tuple(-c for c in comps(v))
+    assert comps(pos) == comps(v)
+    assert comps(v) == comps(cls(*([-3, 0, 5, -7][: SIZE[cls]])))
+
+
+# ---- Float arithmetic against the extended-precision oracle
+
+
+def ld_op(symbol, a, b):
+    a, b = np.longdouble(a), np.longdouble(b)
+    with np.errstate(all="ignore"):
+        return {"+": a + b, "-": a - b, "*": a * b, "/": a / b}[symbol]
+
+
+@pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])
+@pytest.mark.parametrize("symbol", list(BINARY))
+@given(data=st.data())
+def test_float_arithmetic_matches_longdouble(inplace, symbol, data):
+    cls = data.draw(st.sampled_from(FLOAT_CLASSES))
+    n = SIZE[cls]
+    a = data.draw(st.lists(doubles, min_size=n, max_size=n))
+    b = data.draw(st.lists(doubles, min_size=n, max_size=n))
+    s = data.draw(doubles)
+    # Sometimes start from values with extra bits, so that the operations see them.
+    if data.draw(st.booleans()):
+        left, left_ld = cls(*a) + 1e-30, [ld_op("+", x, 1e-30) for x in a]
+    else:
+        left, left_ld = cls(*a), [ld(x) for x in a]
+    assert all(same_ld(x, y) for x, y in zip(ext(left), left_ld))
+
+    r = run(symbol, left, cls(*b), inplace)
+    expected = [ld_op(symbol, x, y) for x, y in zip(left_ld, b)]
+    assert all(same_ld(x, y) for x, y in zip(ext(r), expected))
+
+    r2 = run(symbol, cls(*a), s, inplace)
+    expected2 = [ld_op(symbol, x, s) for x in a]
+    assert all(same_ld(x, y) for x, y in zip(ext(r2), expected2))
+
+
+def test_extended_precision_survives_between_operations():
+    assert comps(Vec2(1, 0) + 1e-17)[0] == 1.0
+    assert comps((Vec2(1, 0) + 1e-17) - 1)[0] == 9.974659986866641e-18
+    big = Vec2(1e308, 0) * 10
+    assert comps(big)[0] == math.inf
+    assert comps(big / 10)[0] == 1e308
+    v = Vec2(1e308, 0)
+    v *= 10
+    assert comps(v)[0] == math.inf
+    v /= 10
+    assert comps(v)[0] == 1e308
+
+
+def test_float_division_by_zero_gives_infinities_and_nan():
+    assert comps(Vec2(1, -1) / 0) == (math.inf, -math.inf)
+    x, y = comps(Vec2(0, 1) / 0.0)
+    assert math.isnan(x) and y == math.inf
+    assert comps(Vec2(1, -1) / -Vec2(0, 0)) == (-math.inf, math.inf)
+    v = Vec3(1, -1, 0)
+    v /= 0
+    assert comps(v)[:2] == (math.inf, -math.inf) and math.isnan(comps(v)[2])
+    w = Vec2(math.inf, 1)
+    w -= w
+    assert math.isnan(comps(w)[0]) and comps(w)[1] == 0.0
+
+
+def test_scalars_enter_float_arithmetic_at_double_precision():
+    assert comps(Vec2(0, 0) + (2**53 + 1)) == comps(Vec2(0, 0) + 2**53)
+    assert ext(Vec2(0, 0) + (2**53 + 1)) == ext(Vec2(0, 0) + 2**53)
+
+    class F(float):
+        def __float__(self):
+            raise AssertionError("a float subclass gives its stored value")
+
+    class I(int):
+        def __float__(self):
+            return 0.5
+
+    assert comps(Vec2(1, 2) * F(3.0)) == (3.0, 6.0)
+    assert comps(Vec2(1, 2) * I(3)) == (0.5, 1.0)
+    v = Vec2(1, 2)
+    v += I(3)
+    assert comps(v) == (1.5, 2.5)
+
+
+@pytest.mark.parametrize("cls", FLOAT_CLASSES)
+def test_float_negation_flips_the_sign_bit(cls):
+    n = SIZE[cls]
+    v = cls(*([0.0, -0.0, math.inf, math.nan][:n]))
+    neg = -v
+    signs = [math.copysign(1.0, c) for c in comps(neg)]
+    assert signs == [-1.0, 1.0, -1.0, -1.0][:n]
+    assert comps(neg)[:2] == (0.0, 0.0)
+    assert n < 3 or comps(neg)[2] == -math.inf
+    assert n < 4 or math.isnan(comps(neg)[3])
+    # Twice gives every bit back, the extra precision included.
+    x = cls(*([1.0] * n)) + 1e-30
+    assert ext(-(-x)) == ext(x) and ext(+x) == ext(x)
+    assert ext(-x) == tuple(-c for c in ext(x))
+
+
+def test_float_unary_plus_keeps_nan_and_negative_zero():
+    pos = +Vec2(-0.0, -math.nan)
+    x, y = comps(pos)
+    assert math.copysign(1.0, x) == -1.0
+    assert math.isnan(y) and math.copysign(1.0, y) == -1.0
+
+
+# ---- Integer arithmetic: wrap-around and truncating division
+
+
+def int_oracle(symbol, a, b):
+    if symbol == "+":
+        return wrap(a + b)
+    if symbol == "-":
+        return wrap(a - b)
+    if symbol == "*":
+        return wrap(a * b)
+    return trunc_div(a, b)
+
+
+@pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])
+@pytest.mark.parametrize("symbol", list(BINARY))
+@given(data=st.data())
+def test_int_arithmetic_matches_python(inplace, symbol, data):
+    cls = data.draw(st.sampled_from(INT_CLASSES))
+    n = SIZE[cls]
+    nonzero = int64s.filter(bool) if symbol == "/" else int64s
+    a = data.draw(st.lists(int64s, min_size=n, max_size=n))
+    b = data.draw(st.lists(nonzero, min_size=n, max_size=n))
+    s = data.draw(nonzero)
+    r = run(symbol, cls(*a), cls(*b), inplace)
+    assert comps(r) == tuple(int_oracle(symbol, x, y) for x, y in zip(a, b))
+    r = run(symbol, cls(*a), s, inplace)
+    assert comps(r) == tuple(int_oracle(symbol, x, s) for x in a)
+
+
+# Operands at the edges of the int64 range: every overflowing case of each
+# operator, in each form, so that the sanitizers see them all.
+EDGES = [I64_MIN, I64_MIN + 1, -(2**62), -3, -1, 0, 1, 2, 3, 2**62, I64_MAX - 1, I64_MAX]
+
+
+@pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])
+@pytest.mark.parametrize("symbol", list(BINARY))
+@pytest.mark.parametrize("cls", INT_CLASSES)
+def test_int_wraps_at_the_edges(cls, symbol, inplace):
+    n = SIZE[cls]
+    pairs = [(a, b) for a in EDGES for b in EDGES if symbol != "/" or b != 0]
+    for start in range(0, len(pairs), n):
+        chunk = pairs[start : start + n]
+        chunk += [(1, 1)] * (n - len(chunk))
+        a, b = zip(*chunk)
+        r = run(symbol, cls(*a), cls(*b), inplace)
+        assert comps(r) == tuple(int_oracle(symbol, x, y) for x, y in chunk)
+        for s in b:
+            r = run(symbol, cls(*a), s, inplace)
+            assert comps(r) == tuple(int_oracle(symbol, x, s) for x in a)
+
+
+@pytest.mark.parametrize(
+    "expr,expected",
+    [
+        (lambda: Vec2i(I64_MAX, 0) + 1, (I64_MIN, 1)),
+        (lambda: Vec2i(2**62, 3) * 4, (0, 12)),
+        (lambda: Vec2i(I64_MIN, 5) / -1, (I64_MIN, -5)),
+        (lambda: Vec2i(I64_MIN, 5) / Vec2i(-1, -1), (I64_MIN, -5)),
+        (lambda: Vec2i(I64_MIN, 0) - 1, (I64_MAX, -1)),
+        (lambda: Vec2i(1, 2) + I64_MIN, (I64_MIN + 1, I64_MIN + 2)),
+        (lambda: -Vec4i(I64_MIN, 0, 1, -1), (I64_MIN, 0, -1, 1)),
+        (lambda: Vec2i(7, -7) / Vec2i(-2, -2), (-3, 3)),
+    ],
+)
+def test_int_edge_results(expr, expected):
+    assert comps(expr()) == expected
+
+
+def test_int_inplace_wrap_and_back():
+    v = Vec2i(I64_MAX, I64_MIN)
+    v += 1
+    assert comps(v) == (I64_MIN, I64_MIN + 1)
+    v -= 1
+    assert comps(v) == (I64_MAX, I64_MIN)
+    v = Vec2i(I64_MIN, 4)
+    v /= -1
+    assert comps(v) == (I64_MIN, -4)
+    v = Vec2i(7, -7)
+    v /= 2
+    assert comps(v) == (3, -3)
+
+
+@pytest.mark.parametrize("cls", INT_CLASSES)
+def test_int_scalars_are_read_exactly(cls):
+    class I(int):
+        def __int__(self):
+            raise AssertionError
+
+        def __index__(self):
+            raise AssertionError
+
+        def __float__(self):
+            raise AssertionError
+
+    v = sample(cls)
+    assert comps(v + I(-1)) == tuple(c - 1 for c in comps(v))
+    v *= I(3)
+    assert comps(v) == tuple(3 * c for c in comps(sample(cls)))
+
+
+@pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])
+@pytest.mark.parametrize("cls", INT_CLASSES)
+def test_int_division_by_zero_is_refused(cls, inplace):
+    n = SIZE[cls]
+    for divisor in (0, False, cls(*([5] * (n - 1) + [0])), cls(*([0] + [5] * (n - 1)))):
+        v = sample(cls, 10)
+        with pytest.raises(ZeroDivisionError) as info:
+            run("/", v, divisor, inplace)
+        assert str(info.value) == "integer division by zero"
+        # Nothing was written, not even the components before the zero.
+        assert comps(v) == comps(sample(cls, 10))
+        names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+        op = "itruediv" if inplace else "truediv"
+        index = 1 if isinstance(divisor, int) else 0
+        name = cls.__name__
+        assert names[-2:] == [f"pelvor._pelvor.{name}.__{op}__", f"pelvor._pelvor.{name}._{name}___{op}___{index}"]
+
+
+@pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])
+@pytest.mark.parametrize("symbol", list(BINARY))
+def test_out_of_range_scalars_overflow_and_change_nothing(symbol, inplace):
+    for cls, value in ((Vec2i, 2**63), (Vec3i, -(2**63) - 1), (Vec2, 10**400), (Vec4, -(2**1024))):
+        v = sample(cls)
+        with pytest.raises(OverflowError) as info:
+            run(symbol, v, value, inplace)
+        assert comps(v) == comps(sample(cls))
+        names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+        slot = f"__i{SLOT[symbol]}__" if inplace else f"__{SLOT[symbol]}__"
+        assert names[-1] == f"pelvor._pelvor.{cls.__name__}.{slot}"
+
+
+# ---- Operand kinds
+
+
+def texts(cls):
+    """The class's overload-choice texts: (+ - / and every in-place form, binary *)."""
+    name = cls.__name__
+    kinds = "int" if is_int_class(cls) else "float | int"
+    plain = f"The 2th parameter expected {name} | {kinds}, got "
+    transform = {2: " | Transform2D", 3: " | Transform3D", 4: ""}[SIZE[cls]]
+    return plain, plain[: -len(", got ")] + transform + ", got "
+
+
+def refused(cls):
+    """Right operands that no operator of the class accepts."""
+    others = [c(*range(1, SIZE[c] + 1)) for c in ALL_CLASSES if c is not cls]
+    values = [None, "ab", 1j, [1, 2], Transform2D(), Transform3D()] + others
+    if is_int_class(cls):
+        values += [1.0, 2.5, math.nan]
+    return values
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+@pytest.mark.parametrize("symbol", list(BINARY))
+def test_refused_right_operands(cls, symbol):
+    plain, mul = texts(cls)
+    for inplace in (False, True):
+        for value in refused(cls):
+            transform_ok = not inplace and symbol == "*" and SIZE[cls] < 4 and type(value) is (
+                Transform2D if SIZE[cls] == 2 else Transform3D
+            )
+            if transform_ok:
+                continue
+            text = mul if symbol == "*" and not inplace else plain
+            v = sample(cls)
+            with pytest.raises(TypeError) as info:
+                run(symbol, v, value, inplace)
+            assert type(info.value) is TypeError
+            assert str(info.value) == text + (value if isinstance(value, str) else format(value, ""))
+            assert comps(v) == comps(sample(cls))
+            names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+            slot = f"__i{SLOT[symbol]}__" if inplace else f"__{SLOT[symbol]}__"
+            assert names[-1] == f"pelvor._pelvor.{cls.__name__}.{slot}"
+
+
+@pytest.mark.parametrize("cls", [Vec2, Vec3, Vec2i, Vec3i])
+def test_inplace_multiplication_refuses_a_transform(cls):
+    t = Transform2D() if SIZE[cls] == 2 else Transform3D()
+    v = sample(cls)
+    with pytest.raises(TypeError) as info:
+        v *= t
+    assert str(info.value) == texts(cls)[0] + format(t, "")
+    assert comps(v) == comps(sample(cls))
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_vector_only_on_the_left(cls):
+    v = sample(cls)
+    for op in (operator.add, operator.sub, operator.mul, operator.truediv):
+        with pytest.raises(TypeError, match="unsupported operand type"):
+            op(2, v)
+    n = 5
+    with pytest.raises(TypeError, match="unsupported operand type"):
+        n += v
+    # The slot answers NotImplemented when the vector is the right operand.
+    assert v.__rmul__(2) is NotImplemented
+    assert v.__rsub__(1.5) is NotImplemented
+    # Operators the classes do not have.
+    for op in (operator.floordiv, operator.mod, operator.pow):
+        with pytest.raises(TypeError, match="unsupported operand type"):
+            op(v, 2)
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_error_while_formatting_the_right_operand_propagates(cls):
+    class Unformattable:
+        def __format__(self, spec):
+            raise ValueError("cannot format")
+
+    for inplace in (False, True):
+        v = sample(cls)
+        with pytest.raises(ValueError, match="cannot format") as info:
+            run("-", v, Unformattable(), inplace)
+        assert comps(v) == comps(sample(cls))
+        slot = "__isub__" if inplace else "__sub__"
+        names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+        assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.{slot}", "__format__"]

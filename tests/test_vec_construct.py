@@ -1,0 +1,406 @@
+import math
+import sys
+import traceback
+
+import numpy as np
+import pytest
+from hypothesis import given
+from hypothesis import strategies as st
+
+from pelvor._pelvor import Transform2D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
+from vecsupport import ALL_CLASSES, FLOAT_OF, I64_MAX, I64_MIN, INT_OF, SIZE, comps, ext, is_int_class, ld
+
+int64s = st.integers(I64_MIN, I64_MAX)
+
+
+def kind(cls, *values):
+    """The given numbers as the class's component type."""
+    return tuple(int(v) if is_int_class(cls) else float(v) for v in values)
+
+
+def small(cls, n):
+    """The class of the same kind with n components."""
+    return {2: Vec2i, 3: Vec3i, 4: Vec4i}[n] if is_int_class(cls) else {2: Vec2, 3: Vec3, 4: Vec4}[n]
+
+
+def other(cls):
+    """The class of the other kind with the same size."""
+    return FLOAT_OF.get(cls) or INT_OF[cls]
+
+
+class V:
+    """Stands for a vector of the class's own kind with these components."""
+
+    def __init__(self, *values):
+        self.values = values
+
+
+class O(V):
+    """Stands for the vector of the other kind with the class's size."""
+
+
+# Every accepted shape, written once for both kinds: (size, arguments, result).
+SHAPES = [
+    (2, (), (0, 0)),
+    (2, (None,), (0, 0)),
+    (2, (None, None), (0, 0)),
+    (2, (5,), (5, 5)),
+    (2, (-1,), (-1, -1)),
+    (2, (5, None), (5, 5)),
+    (2, (True, 2), (1, 2)),
+    (2, (3, -4), (3, -4)),
+    (2, (O(3, -4),), (3, -4)),
+    (2, (V(3, -4),), (3, -4)),
+    (3, (), (0, 0, 0)),
+    (3, (7,), (7, 7, 7)),
+    (3, (O(1, 2, 3),), (1, 2, 3)),
+    (3, (V(1, 2, 3),), (1, 2, 3)),
+    (3, (1, V(2, 3)), (1, 2, 3)),
+    (3, (V(1, 2), 3), (1, 2, 3)),
+    (3, (1, 2, 3), (1, 2, 3)),
+    (4, (), (0, 0, 0, 0)),
+    (4, (None, None, None, None), (0, 0, 0, 0)),
+    (4, (-2,), (-2, -2, -2, -2)),
+    (4, (O(1, 2, 3, 4),), (1, 2, 3, 4)),
+    (4, (V(1, 2, 3, 4),), (1, 2, 3, 4)),
+    (4, (1, V(2, 3, 4)), (1, 2, 3, 4)),
+    (4, (V(1, 2), V(3, 4)), (1, 2, 3, 4)),
+    (4, (V(1, 2, 3), 4), (1, 2, 3, 4)),
+    (4, (1, 2, V(3, 4)), (1, 2, 3, 4)),
+    (4, (1, V(2, 3), 4), (1, 2, 3, 4)),
+    (4, (V(1, 2), 3, 4), (1, 2, 3, 4)),
+    (4, (1, 2, 3, 4), (1, 2, 3, 4)),
+]
+
+
+def build(cls, arg):
+    if isinstance(arg, V):
+        src = other(cls) if isinstance(arg, O) else small(cls, len(arg.values))
+        return src(*kind(src, *arg.values))
+    return arg
+
+
+@pytest.mark.parametrize("kind_of", ["float", "int"])
+@pytest.mark.parametrize("size,args,expected", SHAPES)
+def test_every_accepted_shape(kind_of, size, args, expected):
+    cls = {2: Vec2, 3: Vec3, 4: Vec4}[size] if kind_of == "float" else {2: Vec2i, 3: Vec3i, 4: Vec4i}[size]
+    real = [build(cls, a) for a in args]
+    v = cls(*real)
+    assert type(v) is cls
+    assert comps(v) == kind(cls, *expected)
+    assert all(type(c) is (int if is_int_class(cls) else float) for c in comps(v))
+    # __init__ on an existing object overwrites every component the same way.
+    w = cls(*([9] * size))
+    assert w.__init__(*real) is None
+    assert comps(w) == comps(v)
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_zero_is_positive_zero_and_reinit_resets(cls):
+    v = cls(*range(1, SIZE[cls] + 1))
+    v.__init__()
+    assert comps(v) == kind(cls, *[0] * SIZE[cls])
+    if not is_int_class(cls):
+        assert all(math.copysign(1.0, c) == 1.0 for c in comps(v))
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_init_from_itself_changes_nothing(cls):
+    v = cls(*range(3, SIZE[cls] + 3))
+    before = comps(v)
+    v.__init__(v)
+    assert comps(v) == before
+
+
+# ---- Numbers entering float vectors
+
+
+def test_float_numbers_enter_at_double_precision():
+    assert comps(Vec2(0.1)) == (0.1, 0.1)
+    assert comps(Vec2(2**53 + 1) - 2**53) == (0.0, 0.0)  # the int is rounded to double first
+    assert comps(Vec2(float("inf"), -0.0)) == (math.inf, -0.0)
+    assert math.copysign(1.0, comps(Vec2(float("inf"), -0.0))[1]) == -1.0
+    assert all(math.isnan(c) for c in comps(Vec3(float("nan"))))
+
+
+def test_float_and_int_subclasses_go_through_float_conversion():
+    class F(float):
+        def __float__(self):
+            raise AssertionError("a float subclass gives its stored value")
+
+    class I(int):
+        def __float__(self):
+            return 0.25
+
+    assert comps(Vec2(F(1.5), I(7))) == (1.5, 0.25)
+
+    class Bad(int):
+        def __float__(self):
+            raise ValueError("no float")
+
+    v = Vec2(1, 2)
+    with pytest.raises(ValueError, match="no float"):
+        v.__init__(3, Bad(4))
+    assert comps(v) == (1.0, 2.0)
+
+
+def test_int_vectors_read_int_subclasses_without_calling_them():
+    class I(int):
+        def __int__(self):
+            raise AssertionError
+
+        def __index__(self):
+            raise AssertionError
+
+    assert comps(Vec2i(I(-5), I(2**63 - 1))) == (-5, 2**63 - 1)
+
+
+@pytest.mark.parametrize(
+    "cls,args",
+    [(Vec2, (10**400,)), (Vec3, (1, 2, -(10**400))), (Vec2i, (2**63,)), (Vec3i, (1, 2, -(2**63) - 1))],
+)
+def test_number_out_of_range_overflows_and_changes_nothing(cls, args):
+    with pytest.raises(OverflowError):
+        cls(*args)
+    v = cls(*range(1, SIZE[cls] + 1))
+    before = comps(v)
+    with pytest.raises(OverflowError):
+        v.__init__(*args)
+    assert comps(v) == before
+
+
+def test_int_limits_are_stored():
+    assert comps(Vec2i(I64_MAX, I64_MIN)) == (I64_MAX, I64_MIN)
+
+
+# ---- Conversions between the kinds
+
+
+def test_int_vector_to_float_vector_is_exact():
+    v = Vec2(Vec2i(2**53 + 1, -(2**63)))
+    assert ext(v) == (ld(2**53 + 1), ld(-(2**63)))
+    assert comps(v - 2**53) == (1.0, -(2.0**63) - 2.0**53)
+
+
+@given(st.lists(int64s, min_size=4, max_size=4))
+def test_int_float_round_trip_is_exact(values):
+    for icls in (Vec2i, Vec3i, Vec4i):
+        n = SIZE[icls]
+        iv = icls(*values[:n])
+        fv = FLOAT_OF[icls](iv)
+        assert ext(fv) == tuple(ld(x) for x in values[:n])
+        assert comps(icls(fv)) == tuple(values[:n])
+
+
+TRUNCATIONS = [
+    (2.9, 2),
+    (-2.9, -2),
+    (-0.5, 0),
+    (0.5, 0),
+    (-0.0, 0),
+    (1e18, 10**18),
+    (-(2.0**63), I64_MIN),
+    (2.0**63, I64_MIN),
+    (-(2.0**64), I64_MIN),
+    (1e300, I64_MIN),
+    (float("inf"), I64_MIN),
+    (float("-inf"), I64_MIN),
+    (float("nan"), I64_MIN),
+]
+
+
+@pytest.mark.parametrize("value,expected", TRUNCATIONS)
+def test_float_vector_to_int_vector_truncates(value, expected):
+    for fcls in (Vec2, Vec3, Vec4):
+        n = SIZE[fcls]
+        v = INT_OF[fcls](fcls(*([value] + [1.5] * (n - 1))))
+        assert comps(v) == (expected,) + (1,) * (n - 1)
+
+
+def test_truncation_reads_the_extended_value():
+    # 2**63 - 0.5 exists only in the extended format; as a double it would be
+    # 2**63, which is out of range.
+    below = Vec2(2.0**63, -(2.0**63)) - Vec2(0.5, -0.5)
+    assert comps(Vec2i(below)) == (I64_MAX, -I64_MAX)
+    # 3 - 2**-60 truncates to 2, although it rounds to 3.0 as a double.
+    assert comps(Vec2i(Vec2(3.0) - 2.0**-60)) == (2, 2)
+    # A value beyond the double range is still finite here: out of range, not
+    # infinite; brought back into range it truncates as the extended value does.
+    huge = Vec2(1e308) * 10
+    assert comps(Vec2i(huge)) == (I64_MIN, I64_MIN)
+    back = np.longdouble(1e308) * 10 / np.longdouble(1e300)
+    assert comps(Vec2i(huge / 1e300)) == (int(back), int(back)) == (999999999, 999999999)
+
+
+@given(st.floats(allow_nan=False, allow_infinity=False))
+def test_truncation_matches_python_for_doubles(x):
+    expected = int(x) if -(2**63) <= int(x) < 2**63 else I64_MIN
+    assert comps(Vec2i(Vec2(x, -x))) == (expected, expected if expected == I64_MIN else -expected)
+
+
+# ---- Errors
+
+
+# (class, arguments, position text) for every error position of every class.
+REFUSALS = [
+    (Vec2, ("a",), "The 2th parameter expected float | int | Vec2i | Vec2 | None, got "),
+    (Vec2, (1j,), "The 2th parameter expected float | int | Vec2i | Vec2 | None, got "),
+    (Vec2, (Vec3(1, 2, 3),), "The 2th parameter expected float | int | Vec2i | Vec2 | None, got "),
+    (Vec2, (Transform2D(),), "The 2th parameter expected float | int | Vec2i | Vec2 | None, got "),
+    (Vec2, (None, 2.5), "The 3th parameter expected float | int | None, got "),
+    (Vec2, (Vec2(1, 2), 1), "The 3th parameter expected float | int | None, got "),
+    (Vec3, (Vec2i(1, 2),), "The 2th parameter expected float | int | Vec3i | Vec3 | Vec2 | None, got "),
+    (Vec3, (1, 2), "The 4th parameter expected float | int | None, got "),
+    (Vec3, (Vec2(1, 2),), "The 3th parameter expected Vec2 | float | int | None, got "),
+    (Vec3, (1, Vec3(1, 2, 3)), "The 3th parameter expected Vec2 | float | int | None, got "),
+    (Vec3, (Vec2(1, 2), 3, 4), "The 4th parameter expected float | int | None, got "),
+    (Vec3, (1, Vec2(2, 3), 4), "The 4th parameter expected float | int | None, got "),
+    (Vec4, ("ab", 2), "The 2th parameter expected float | int | Vec4i | Vec4 | Vec2 | Vec3 | None, got "),
+    (Vec4, (Vec3(1, 2, 3),), "The 3th parameter expected Vec3 | Vec2 | float | int | None, got "),
+    (Vec4, (Vec2(1, 2), Vec3(1, 2, 3)), "The 3th parameter expected Vec3 | Vec2 | float | int | None, got "),
+    (Vec4, (1, 2, Vec3(1, 2, 3)), "The 4th parameter expected Vec2 | float | int | None, got "),
+    (Vec4, (Vec2(1, 2), 3), "The 4th parameter expected Vec2 | float | int | None, got "),
+    (Vec4, (1, 2, 3), "The 5th parameter expected float | int | None, got "),
+    (Vec4, (1, 2, Vec2(3, 4), 5), "The 5th parameter expected float | int | None, got "),
+    (Vec4, (None, None, None, 0.5), "The 5th parameter expected float | int | None, got "),
+    (Vec2i, (1.0,), "The 2th parameter expected int | Vec2 | Vec2i | None, got "),
+    (Vec2i, (2, 3.0), "The 3th parameter expected int | None, got "),
+    (Vec2i, (Vec3i(1, 2, 3),), "The 2th parameter expected int | Vec2 | Vec2i | None, got "),
+    (Vec3i, (1, 2), "The 4th parameter expected int | None, got "),
+    (Vec3i, (Vec2i(1, 2),), "The 3th parameter expected Vec2i | int | None, got "),
+    (Vec3i, (1, Vec2(2, 3)), "The 3th parameter expected Vec2i | int | None, got "),
+    (Vec3i, (Vec2(1, 2),), "The 2th parameter expected int | Vec3 | Vec3i | Vec2i | None, got "),
+    (Vec3i, (Vec3(1, 2, 3), 1), "The 3th parameter expected Vec2i | int | None, got "),
+    (Vec4i, (Vec2(1, 2), Vec2(3, 4)), "The 2th parameter expected int | Vec4 | Vec4i | Vec2i | Vec3i | None, got "),
+    (Vec4i, (Vec2i(1, 2), Vec2(3, 4)), "The 3th parameter expected Vec3i | Vec2i | int | None, got "),
+    (Vec4i, (1, 2, 3.5), "The 4th parameter expected Vec2i | int | None, got "),
+    (Vec4i, (1, 2, 3), "The 5th parameter expected int | None, got "),
+]
+
+
+def offending(args, text):
+    position = int(text[4]) - 2
+    return args[position] if position < len(args) else None
+
+
+def init_on_new(cls, *args, **kwargs):
+    """__new__ followed by __init__: the explicit path."""
+    v = cls.__new__(cls)
+    v.__init__(*args, **kwargs)
+    return v
+
+
+@pytest.mark.parametrize("make", [lambda cls, *a: cls(*a), init_on_new], ids=["call", "new+init"])
+@pytest.mark.parametrize("cls,args,text", REFUSALS)
+def test_overload_choice_errors(make, cls, args, text):
+    value = offending(args, text)
+    shown = value if isinstance(value, str) else format(value, "")
+    with pytest.raises(TypeError) as info:
+        make(cls, *args)
+    assert str(info.value) == text + shown
+    assert type(info.value) is TypeError
+
+
+def test_kinds_are_tested_before_any_conversion():
+    # The first argument would overflow, but the second is of no accepted kind.
+    with pytest.raises(TypeError, match="3th parameter"):
+        Vec2(10**400, "a")
+    with pytest.raises(TypeError, match="3th parameter"):
+        Vec2i(2**64, 1.0)
+    # All kinds fit: the overflow is reported.
+    with pytest.raises(OverflowError):
+        Vec2(10**400, 1)
+
+
+def test_failed_init_leaves_object_unchanged():
+    v = Vec4(1, 2, 3, 4)
+    with pytest.raises(TypeError):
+        v.__init__(5, 6, 7, "x")
+    with pytest.raises(OverflowError):
+        v.__init__(5, 6, 7, 10**400)
+    assert comps(v) == (1.0, 2.0, 3.0, 4.0)
+
+
+@pytest.mark.parametrize("make", [lambda cls, *a, **k: cls(*a, **k), init_on_new], ids=["call", "new+init"])
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_count_and_keyword_errors(make, cls):
+    n = SIZE[cls]
+    with pytest.raises(TypeError) as info:
+        make(cls, *range(n + 1))
+    assert str(info.value) == f"__init__() takes at most {n} positional arguments ({n + 1} given)"
+    # Keywords are refused before the count is looked at.
+    with pytest.raises(TypeError) as info:
+        make(cls, *range(n + 1), x=4)
+    assert str(info.value) == "__init__() got an unexpected keyword argument 'x'"
+    with pytest.raises(TypeError) as info:
+        make(cls, p0=1)
+    assert str(info.value) == "__init__() got an unexpected keyword argument 'p0'"
+    with pytest.raises(TypeError) as info:
+        make(cls, **{"p0": 1, "p1": 2})
+    assert str(info.value) == "__init__() got an unexpected keyword argument 'p0'"
+
+
+def test_keywords_that_are_not_strings():
+    with pytest.raises(TypeError) as info:
+        Vec2.__init__(Vec2(), **{1: 2})
+    assert str(info.value) == "__init__() keywords must be strings"
+
+
+@pytest.mark.parametrize("make", [lambda cls, *a: cls(*a), init_on_new], ids=["call", "new+init"])
+@pytest.mark.parametrize(
+    "cls,args,exc", [(Vec2, ("a",), TypeError), (Vec3i, (2**63, 1, 1), OverflowError), (Vec4, (1, 2, 3, 4, 5), TypeError)]
+)
+def test_traceback_names_init(make, cls, args, exc):
+    with pytest.raises(exc) as info:
+        make(cls, *args)
+    names = [frame.name for frame in traceback.extract_tb(info.value.__traceback__)]
+    assert names[-1] == f"pelvor._pelvor.{cls.__name__}.__init__"
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_new_ignores_arguments_and_gives_zero(cls):
+    v = cls.__new__(cls, 1, 2, "x", k=3)
+    assert comps(v) == kind(cls, *[0] * SIZE[cls])
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_failed_construction_drops_its_object(cls):
+    v = cls(*range(1, SIZE[cls] + 1))
+    count = sys.getrefcount(v)
+    spare = cls.__new__(cls)
+    address = id(spare)
+    del spare  # on top of the free list now
+    for bad in [(v, 1), ("a",), tuple(range(SIZE[cls] + 1))]:
+        with pytest.raises(TypeError):
+            cls(*bad)
+        # The object made for the failed call went back where it came from.
+        again = cls.__new__(cls)
+        assert id(again) == address
+        del again
+    assert sys.getrefcount(v) == count
+
+
+def test_float_vector_keeps_extended_bits_when_copied():
+    v = Vec2(1, 0) + 1e-17
+    copy = Vec2(v)
+    assert ext(copy) == ext(v)
+    assert ext(copy)[0] == np.longdouble(1) + np.longdouble(1e-17)
+    assert ext(Vec3(v, 2))[:2] == ext(v)
+    assert ext(Vec3(2, v))[1:] == ext(v)
+    assert ext(Vec4(v, v)) == ext(v) + ext(v)
+    assert ext(Vec4(Vec3(v, 7), 8))[:2] == ext(v)
+
+
+class Unformattable:
+    def __format__(self, spec):
+        raise ValueError("cannot format")
+
+
+@pytest.mark.parametrize("cls", ALL_CLASSES)
+def test_error_while_formatting_the_offending_value_propagates(cls):
+    v = cls(*range(1, SIZE[cls] + 1))
+    with pytest.raises(ValueError, match="cannot format") as info:
+        v.__init__(1, Unformattable())
+    assert comps(v) == comps(cls(*range(1, SIZE[cls] + 1)))
+    names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+    assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.__init__", "__format__"]
