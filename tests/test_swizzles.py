@@ -112,6 +112,17 @@ def module_entries(exc):
     return [f.name for f in traceback.extract_tb(exc.__traceback__) if f.name.startswith("pelvor.")]
 
 
+def failure(action, *args):
+    """(exception class, message, the module's traceback entries) of a call that
+    must fail. The exception itself is not kept: a kept traceback would hold the
+    test's frame, and its vectors, in a cycle until some later collection."""
+    try:
+        action(*args)
+    except Exception as e:  # noqa: BLE001
+        return type(e), str(e), module_entries(e)
+    pytest.fail("no exception")
+
+
 # ---- Attribute tables ------------------------------------------------------------
 
 def test_name_model_matches_the_published_counts():
@@ -299,9 +310,8 @@ def test_only_permutations_are_writable(cls):
             writable.append(name)
         except AttributeError:
             pass
-        with pytest.raises((AttributeError, NotImplementedError)) as info:
-            delattr(v, name)
-        assert (info.type is NotImplementedError) == is_permutation(name, n)
+        kind = failure(delattr, v, name)[0]
+        assert kind is (NotImplementedError if is_permutation(name, n) else AttributeError)
     assert writable == [name for name in swizzle_names(n) if is_permutation(name, n)]
     assert len(writable) == {2: 2, 3: 6, 4: 24}[n]
     assert raw(v) == before
@@ -393,12 +403,11 @@ def test_setter_refuses_other_types_with_parameter_vec(cls, value, type_name):
     name = COMPONENTS[: SIZE[cls]][::-1]
     v = make(cls, *distinct_values(cls))
     before = raw(v)
-    with pytest.raises(TypeError) as info:
-        setattr(v, name, value)
-    assert str(info.value) == (
-        f"Argument 'vec' has incorrect type (expected pelvor._pelvor.{cls.__name__}, got {type_name})"
+    assert failure(setattr, v, name, value) == (
+        TypeError,
+        f"Argument 'vec' has incorrect type (expected pelvor._pelvor.{cls.__name__}, got {type_name})",
+        [],
     )
-    assert module_entries(info.value) == []
     assert raw(v) == before
 
 
@@ -408,10 +417,7 @@ def test_deleting_a_permutation_is_refused(cls):
     v = make(cls, *distinct_values(cls))
     before = raw(v)
     for name in (COMPONENTS[:n], COMPONENTS[:n][::-1]):
-        with pytest.raises(NotImplementedError) as info:
-            delattr(v, name)
-        assert str(info.value) == "__del__"
-        assert module_entries(info.value) == []
+        assert failure(delattr, v, name) == (NotImplementedError, "__del__", [])
     assert raw(v) == before
 
 
