@@ -271,6 +271,19 @@ def test_result_comes_from_the_result_class_free_list(source, name):
     r = getattr(v, name)
     assert id(r) == address
     assert raw(r) == expected_read(source, raw(v), name)
+    assert vtab(r) == vtab(rcls.__new__(rcls)) != 0
+
+
+def vtab(v):
+    """The internal method table pointer, right after the object header."""
+    return ctypes.c_void_p.from_address(id(v) + 16).value or 0
+
+
+def test_results_are_full_vectors_of_their_class():
+    third = m.Vec2(1, 1) / 3
+    assert raw(third.yx) == raw(third)  # no rounding to double on the way
+    assert raw(m.Vec3(1, 2, 3).zx + m.Vec2(1, 1)) == [encode(m.Vec2, 4), encode(m.Vec2, 2)]
+    assert raw(m.Vec2i(3, -4).lxl * 2) == [encode(m.Vec3i, x) for x in (2, 6, 2)]
 
 
 @pytest.mark.parametrize("source, name", [(m.Vec4, "zw"), (m.Vec2, "xyxy"), (m.Vec3i, "zyx"), (m.Vec4i, "olyw")])
