@@ -1,3 +1,4 @@
+import gc
 import os
 
 import pytest
@@ -21,3 +22,15 @@ def m():
     import pelvor._pelvor
 
     return pelvor._pelvor
+
+
+@pytest.fixture
+def no_gc():
+    """Keeps the cyclic collector from releasing leftovers of earlier tests onto
+    the free lists while a test watches which object comes back."""
+    gc.collect()
+    was_enabled = gc.isenabled()
+    gc.disable()
+    yield
+    if was_enabled:
+        gc.enable()

@@ -157,7 +157,7 @@ VECTOR_CLASSES = [m.Vec2, m.Vec3, m.Vec4, m.Vec2i, m.Vec3i, m.Vec4i]
 
 
 @pytest.mark.parametrize("cls", VECTOR_CLASSES, ids=lambda c: c.__name__)
-def test_free_list_reuses_the_last_released_object_zero_filled(cls):
+def test_free_list_reuses_the_last_released_object_zero_filled(cls, no_gc):
     a = cls.__new__(cls)
     b = cls.__new__(cls)
     a.x = 5
@@ -172,7 +172,7 @@ def test_free_list_reuses_the_last_released_object_zero_filled(cls):
     assert all(component == 0 for component in d)
 
 
-def test_free_list_keeps_at_most_4096_vectors():
+def test_free_list_keeps_at_most_4096_vectors(no_gc):
     drain = [m.Vec3.__new__(m.Vec3) for _ in range(4096)]  # the free list is empty now
     vectors = [m.Vec3.__new__(m.Vec3) for _ in range(5000)]
     addresses = [id(v) for v in vectors]

@@ -129,6 +129,7 @@ def test_unary_operators_make_new_vectors(cls):
     assert neg is not v and pos is not v
     assert comps(neg) == tuple(-c for c in comps(v))
     assert comps(pos) == comps(v)
+    assert pos == v and -neg == v
     assert comps(v) == comps(cls(*([-3, 0, 5, -7][: SIZE[cls]])))
 
 
@@ -451,3 +452,87 @@ def test_error_while_formatting_the_right_operand_propagates(cls):
         slot = "__isub__" if inplace else "__sub__"
         names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
         assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.{slot}", "__format__"]
+
+
+# ---- v * t
+
+
+def transform_of(size, fields):
+    return Transform2D(*fields) if size == 2 else Transform3D(*fields)
+
+
+@pytest.mark.parametrize("cls", [Vec2, Vec2i])
+@pytest.mark.parametrize(
+    "fields,v,expected",
+    [
+        ((0, 1, -1, 0, 1, 2), (3, 4), (2.0, -2.0)),
+        ((1, 2, 3, 4, 0, 0), (1, 0), (1.0, 3.0)),
+        ((1, 2, 3, 4, 0, 0), (0, 1), (2.0, 4.0)),
+        ((2, 0, 0, 2, 0, 0), (1, 1), (2.0, 2.0)),
+        ((1, 0, 0, 1, 0, 0), (-5, 7), (-5.0, 7.0)),
+    ],
+)
+def test_vec2_times_transform(cls, fields, v, expected):
+    t = Transform2D(*fields)
+    left = cls(*v)
+    r = left * t
+    assert type(r) is Vec2
+    assert comps(r) == expected
+    assert comps(left) == comps(cls(*v))
+    assert t == Transform2D(*fields)
+
+
+@pytest.mark.parametrize("cls", [Vec3, Vec3i])
+@pytest.mark.parametrize(
+    "fields,v,expected",
+    [
+        ((1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0), (1, 0, 0), (1.0, 4.0, 7.0)),
+        ((1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0), (0, 0, 1), (3.0, 6.0, 9.0)),
+        ((1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 1, 1), (2, 2, 2), (6.0, 15.0, 24.0)),
+        (None, (1, 2, 3), (1.0, 2.0, 3.0)),
+    ],
+)
+def test_vec3_times_transform(cls, fields, v, expected):
+    t = Transform3D() if fields is None else Transform3D(*fields)
+    r = cls(*v) * t
+    assert type(r) is Vec3
+    assert comps(r) == expected
+
+
+def test_transform_product_undoes_a_rigid_motion():
+    t = Transform2D(0, 1, -1, 0, 1, 2)
+    assert comps(t * Vec2(2, -2)) == (3.0, 4.0)
+    assert comps((t * Vec2(2, -2)) * t) == (2.0, -2.0)
+
+
+def test_int_components_enter_the_product_exactly():
+    r = Vec2i(2**53 + 1, 0) * Transform2D()
+    assert comps(r)[0] == 2.0**53
+    assert comps(r - 2**53)[0] == 1.0
+    assert ext(Vec3i(I64_MAX, I64_MIN, 1) * Transform3D()) == (ld(I64_MAX), ld(I64_MIN), ld(1))
+
+
+@given(data=st.data())
+def test_transform_product_matches_longdouble(data):
+    size = data.draw(st.sampled_from([2, 3]))
+    cls = data.draw(st.sampled_from([Vec2, Vec2i] if size == 2 else [Vec3, Vec3i]))
+    # Moderate magnitudes, so that every result can be read back at full precision.
+    moderate = st.one_of(st.just(0.0), st.floats(1e-6, 1e6), st.floats(-1e6, -1e-6))
+    fields = data.draw(st.lists(moderate, min_size=size * (size + 1), max_size=size * (size + 1)))
+    if is_int_class(cls):
+        v = data.draw(st.lists(st.integers(-(2**62), 2**62), min_size=size, max_size=size))
+    else:
+        v = data.draw(st.lists(moderate, min_size=size, max_size=size))
+    t = transform_of(size, fields)
+    r = cls(*v) * t
+    f = [ld(x) for x in fields]
+    columns = [f[k * size : (k + 1) * size] for k in range(size + 1)]
+    origin = columns[size]
+    d = [ld(x) - o for x, o in zip(v, origin)]
+    expected = []
+    for axis in columns[:size]:
+        total = axis[0] * d[0]
+        for k in range(1, size):
+            total = total + axis[k] * d[k]
+        expected.append(total)
+    assert all(same_ld(x, y) for x, y in zip(ext(r), expected))

@@ -364,7 +364,7 @@ def test_new_ignores_arguments_and_gives_zero(cls):
 
 
 @pytest.mark.parametrize("cls", ALL_CLASSES)
-def test_failed_construction_drops_its_object(cls):
+def test_failed_construction_drops_its_object(cls, no_gc):
     v = cls(*range(1, SIZE[cls] + 1))
     count = sys.getrefcount(v)
     spare = cls.__new__(cls)

@@ -1,29 +1,501 @@
-// Start-up constants of the pickle format, the per-class set-up and the
-// module-level reconstructors.
+// The pickle format of all classes: start-up constants, the per-class set-up,
+// __reduce__, __setstate__ and the module-level reconstructors.
+//
+// Everything is driven by two tables: the field sets (layout checksums and the
+// refusal text) and the classes (their fields in state order, each with its
+// kind and its offset in the object).
 #include "pickling.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "../module/args.hpp"
+#include "../module/convert.hpp"
+#include "../module/runtime.hpp"
+#include "../transforms/transform.hpp"
+#include "reduce.hpp"
 
 namespace pelvor::pickling {
 
-bool make_checksums() { return true; }
-bool make_checksum_tuples() { return true; }
-bool setup_class(PyTypeObject*) { return true; }
-
 namespace {
-PyObject* not_ready(PyObject*, PyObject* const*, Py_ssize_t, PyObject*) {
-    PyErr_SetString(PyExc_NotImplementedError, "pickling");
+
+// ---------------------------------------------------------------------------
+// Tables
+
+enum class FieldKind : std::uint8_t {
+    real,     // py_float, leaves rounded to double
+    integer,  // py_int
+    index,    // the iterators' signed 16-bit position
+};
+
+struct Field {
+    FieldKind kind;
+    std::uint16_t offset;  // byte offset in the object
+};
+
+constexpr int max_fields = 12;
+constexpr int field_set_count = 8;
+constexpr int digest_count = 3;
+
+// A list of field names, in state order, and the layout checksums that name
+// it: the first seven hexadecimal digits of its SHA-256, SHA-1 and MD5 digests.
+// The first one is written; all three are accepted.
+struct FieldSet {
+    const char* names;
+    long checksums[digest_count];
+};
+
+constexpr FieldSet field_sets[field_set_count] = {
+    {"x, y", {0x887fcea, 0x73dec59, 0xc8d1ae9}},
+    {"index, x, y", {0x11cef95, 0x53b5c68, 0x51bd4fb}},
+    {"x, y, z", {0x00d9bf1, 0xa8641f1, 0xa0971f3}},
+    {"index, x, y, z", {0xe15dab8, 0x8f7327b, 0x6bb2e17}},
+    {"w, x, y, z", {0x5da3de2, 0x5ddb5ce, 0x49feeee}},
+    {"index, w, x, y, z", {0x8e54669, 0xef871af, 0x9739772}},
+    {"ox, oy, xx, xy, yx, yy", {0x7bd0beb, 0x47a24fb, 0x11833a1}},
+    {"ox, oy, oz, xx, xy, xz, yx, yy, yz, zx, zy, zz", {0x85e46da, 0x250495e, 0x1f20a20}},
+};
+
+struct Layout {
+    PyTypeObject* type;
+    const char* full_name;
+    int field_set;
+    int count;
+    Field fields[max_fields];
+
+    const char* name() const { return full_name + sizeof "pelvor._pelvor." - 1; }
+};
+
+template <class Obj>
+constexpr std::uint16_t offset_of_component(int k) {
+    return static_cast<std::uint16_t>(offsetof(Obj, c) + k * sizeof(Obj::c[0]));
+}
+
+// Components in alphabetical order of their names: x, y, z, and w first.
+constexpr int component_in_state_order(int i, int n) { return n == 4 ? (i + 3) % 4 : i; }
+
+template <class T>
+constexpr FieldKind component_kind = std::is_same_v<T, py_float> ? FieldKind::real : FieldKind::integer;
+
+template <class T, int N>
+constexpr Layout vector_layout() {
+    using C = VecClass<T, N>;
+    Layout l{&C::type, C::full_name, 2 * (N - 2), N, {}};
+    for (int i = 0; i < N; ++i) {
+        l.fields[i] = {component_kind<T>, offset_of_component<typename C::Obj>(component_in_state_order(i, N))};
+    }
+    return l;
+}
+
+template <class T, int N>
+constexpr Layout iterator_layout() {
+    using C = IterClass<T, N>;
+    using Obj = typename C::Obj;
+    Layout l{&C::type, C::full_name, 2 * (N - 2) + 1, N + 1, {}};
+    l.fields[0] = {FieldKind::index, static_cast<std::uint16_t>(offsetof(Obj, index))};
+    for (int i = 0; i < N; ++i) {
+        l.fields[i + 1] = {component_kind<T>, offset_of_component<Obj>(component_in_state_order(i, N))};
+    }
+    return l;
+}
+
+#define PELVOR_REAL(obj, f) Field{FieldKind::real, static_cast<std::uint16_t>(offsetof(obj, f))}
+
+constexpr Layout layouts[14] = {
+    vector_layout<py_float, 2>(),
+    iterator_layout<py_float, 2>(),
+    vector_layout<py_float, 3>(),
+    iterator_layout<py_float, 3>(),
+    vector_layout<py_float, 4>(),
+    iterator_layout<py_float, 4>(),
+    vector_layout<py_int, 2>(),
+    iterator_layout<py_int, 2>(),
+    vector_layout<py_int, 3>(),
+    iterator_layout<py_int, 3>(),
+    vector_layout<py_int, 4>(),
+    iterator_layout<py_int, 4>(),
+    {&TransformClass<2>::type,
+     TransformClass<2>::full_name,
+     6,
+     6,
+     {PELVOR_REAL(Transform2DObject, ox), PELVOR_REAL(Transform2DObject, oy), PELVOR_REAL(Transform2DObject, xx),
+      PELVOR_REAL(Transform2DObject, xy), PELVOR_REAL(Transform2DObject, yx), PELVOR_REAL(Transform2DObject, yy)}},
+    {&TransformClass<3>::type,
+     TransformClass<3>::full_name,
+     7,
+     12,
+     {PELVOR_REAL(Transform3DObject, ox), PELVOR_REAL(Transform3DObject, oy), PELVOR_REAL(Transform3DObject, oz),
+      PELVOR_REAL(Transform3DObject, xx), PELVOR_REAL(Transform3DObject, xy), PELVOR_REAL(Transform3DObject, xz),
+      PELVOR_REAL(Transform3DObject, yx), PELVOR_REAL(Transform3DObject, yy), PELVOR_REAL(Transform3DObject, yz),
+      PELVOR_REAL(Transform3DObject, zx), PELVOR_REAL(Transform3DObject, zy), PELVOR_REAL(Transform3DObject, zz)}},
+};
+
+#undef PELVOR_REAL
+
+// The methods of each class find its row by the class's registration position.
+template <class Class>
+constexpr bool row_matches() {
+    return layouts[class_index(static_cast<Class*>(nullptr))].type == &Class::type;
+}
+static_assert(row_matches<VecClass<py_float, 2>>() && row_matches<IterClass<py_float, 2>>() &&
+              row_matches<VecClass<py_float, 3>>() && row_matches<IterClass<py_float, 3>>() &&
+              row_matches<VecClass<py_float, 4>>() && row_matches<IterClass<py_float, 4>>() &&
+              row_matches<VecClass<py_int, 2>>() && row_matches<IterClass<py_int, 2>>() &&
+              row_matches<VecClass<py_int, 3>>() && row_matches<IterClass<py_int, 3>>() &&
+              row_matches<VecClass<py_int, 4>>() && row_matches<IterClass<py_int, 4>>() &&
+              row_matches<TransformClass<2>>() && row_matches<TransformClass<3>>());
+
+// ---------------------------------------------------------------------------
+// Start-up constants
+
+struct Constants {
+    PyObject* checksums[field_set_count][digest_count] = {};  // the 24 checksum ints
+    PyObject* accepted[field_set_count] = {};                 // (SHA-256, SHA-1, MD5) per field set
+    PyObject* refusal_texts[field_set_count] = {};
+    PyObject* reconstructor_names[14] = {};
+    PyObject* new_name = nullptr;
+};
+
+Constants constants;
+
+bool make_text(PyObject*& slot, const char* text) {
+    if (!slot) slot = PyUnicode_InternFromString(text);
+    return slot != nullptr;
+}
+
+bool make_texts() {
+    for (int s = 0; s < field_set_count; ++s) {
+        const FieldSet& set = field_sets[s];
+        char text[200];
+        std::snprintf(text, sizeof text, "Incompatible checksums (0x%%x vs (0x%07lx, 0x%07lx, 0x%07lx) = (%s))",
+                      set.checksums[0], set.checksums[1], set.checksums[2], set.names);
+        if (!make_text(constants.refusal_texts[s], text)) return false;
+    }
+    for (int i = 0; i < 14; ++i) {
+        if (!make_text(constants.reconstructor_names[i], reconstructors[i].ml_name)) return false;
+    }
+    return make_text(constants.new_name, "__new__");
+}
+
+// ---------------------------------------------------------------------------
+// Field access
+
+union Value {
+    py_float real;
+    py_int integer;
+    std::int16_t index;
+};
+
+char* field_address(PyObject* obj, const Field& f) { return reinterpret_cast<char*>(obj) + f.offset; }
+
+PyObject* field_to_py(PyObject* obj, const Field& f) {
+    char* p = field_address(obj, f);
+    switch (f.kind) {
+        case FieldKind::real:
+            return float_to_py(*reinterpret_cast<py_float*>(p));
+        case FieldKind::integer:
+            return int_to_py(*reinterpret_cast<py_int*>(p));
+        case FieldKind::index:
+            return PyLong_FromLong(*reinterpret_cast<std::int16_t*>(p));
+    }
     return nullptr;
 }
+
+bool convert_item(PyObject* item, FieldKind kind, Value& out) {
+    switch (kind) {
+        case FieldKind::real:
+            return as_py_float(item, out.real);
+        case FieldKind::integer:
+            return as_int64(item, out.integer);
+        case FieldKind::index:
+            return as_int16(item, out.index);
+    }
+    return false;
+}
+
+void store_field(PyObject* obj, const Field& f, const Value& v) {
+    char* p = field_address(obj, f);
+    switch (f.kind) {
+        case FieldKind::real:
+            *reinterpret_cast<py_float*>(p) = v.real;
+            break;
+        case FieldKind::integer:
+            *reinterpret_cast<py_int*>(p) = v.integer;
+            break;
+        case FieldKind::index:
+            *reinterpret_cast<std::int16_t*>(p) = v.index;
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// State restore
+
+void add_pickle_traceback(const char* format, const char* class_name, int line) {
+    char name[128];
+    PyOS_snprintf(name, sizeof name, format, class_name);
+    add_traceback(name, line, pickle_source);
+}
+
+// Writes a state (an exact tuple, or None which is refused) into `obj`. Every
+// item is converted before any field is written, so a failure leaves the
+// object as it was. Items beyond the field count are ignored.
+bool write_fields(const Layout& l, PyObject* obj, PyObject* state) {
+    if (state == Py_None) {
+        PyErr_SetString(PyExc_TypeError, "'NoneType' object is not subscriptable");
+        return false;
+    }
+    Value values[max_fields];
+    const Py_ssize_t size = PyTuple_GET_SIZE(state);
+    for (int k = 0; k < l.count; ++k) {
+        if (k >= size) {
+            PyErr_SetString(PyExc_IndexError, "tuple index out of range");
+            return false;
+        }
+        if (!convert_item(PyTuple_GET_ITEM(state, k), l.fields[k].kind, values[k])) return false;
+    }
+    for (int k = 0; k < l.count; ++k) store_field(obj, l.fields[k], values[k]);
+    return true;
+}
+
+bool restore(const Layout& l, PyObject* obj, PyObject* state) {
+    if (write_fields(l, obj, state)) return true;
+    add_pickle_traceback("pelvor._pelvor.__pyx_unpickle_%s__set_state", l.name(), __LINE__);
+    return false;
+}
+
+void raise_expected_tuple(PyObject* state) {
+    PyErr_Format(PyExc_TypeError, "Expected %s, got %.200s", "tuple", Py_TYPE(state)->tp_name);
+}
+
+// ---------------------------------------------------------------------------
+// Reconstructors
+
+bool is_accepted(const Layout& l, std::int32_t checksum) {
+    PyObject* accepted = constants.accepted[l.field_set];
+    for (Py_ssize_t k = 0; k < PyTuple_GET_SIZE(accepted); ++k) {
+        if (PyLong_AsLong(PyTuple_GET_ITEM(accepted, k)) == checksum) return true;
+    }
+    return false;
+}
+
+// Raises pickle.PickleError with the field set's refusal text.
+void refuse_checksum(const Layout& l, std::int32_t checksum) {
+    Ref fromlist(Py_BuildValue("(s)", "PickleError"));
+    if (!fromlist) return;
+    Ref pickle_name(PyUnicode_FromString("pickle"));
+    if (!pickle_name) return;
+    Ref pickle(PyImport_ImportModuleLevelObject(pickle_name.get(), runtime.namespace_dict, nullptr, fromlist.get(), 0));
+    if (!pickle) return;
+    Ref error(PyObject_GetAttrString(pickle.get(), "PickleError"));
+    if (!error) {
+        if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
+            PyErr_Clear();
+            Ref name(PyUnicode_FromString("PickleError"));
+            if (name) PyErr_Format(PyExc_ImportError, "cannot import name %S", name.get());
+        }
+        return;
+    }
+    Ref value(PyLong_FromLong(checksum));
+    if (!value) return;
+    Ref text(PyUnicode_Format(constants.refusal_texts[l.field_set], value.get()));
+    if (!text) return;
+    raise_builtin(error.get(), text.get());
+}
+
+// <Class>.__new__(type_arg): a zero object, __init__ not run. The class's own
+// type goes straight to its allocation; anything else through the class's
+// __new__, which gives the interpreter's refusal.
+PyObject* new_object(const Layout& l, PyObject* type_arg) {
+    if (type_arg == reinterpret_cast<PyObject*>(l.type)) return l.type->tp_new(l.type, runtime.empty_tuple, nullptr);
+    Ref new_method(PyObject_GetAttr(reinterpret_cast<PyObject*>(l.type), constants.new_name));
+    if (!new_method) return nullptr;
+    return PyObject_CallOneArg(new_method.get(), type_arg);
+}
+
+constexpr const char* reconstructor_params[3] = {"__pyx_type", "__pyx_checksum", "__pyx_state"};
+
+PyObject* rebuild(int cls, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    const Layout& l = layouts[cls];
+    const Signature sig{reconstructors[cls].ml_name, reconstructor_params, 3, 0, 3};
+    PyObject* a[3];
+    if (!parse_args(sig, args, nargs, kwnames, a)) return nullptr;
+    std::int32_t checksum;
+    if (!as_int32(a[1], checksum)) return nullptr;
+    if (!is_accepted(l, checksum)) {
+        refuse_checksum(l, checksum);
+        return nullptr;
+    }
+    Ref obj(new_object(l, a[0]));
+    if (!obj) return nullptr;
+    PyObject* state = a[2];
+    if (state == Py_None) return obj.release();
+    if (!PyTuple_CheckExact(state)) {
+        raise_expected_tuple(state);
+        return nullptr;
+    }
+    if (!restore(l, obj.get(), state)) return nullptr;
+    return obj.release();
+}
+
+PyObject* reconstruct(int cls, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    PyObject* result = rebuild(cls, args, nargs, kwnames);
+    if (!result) add_pickle_traceback("pelvor._pelvor.__pyx_unpickle_%s", layouts[cls].name(), __LINE__);
+    return result;
+}
+
+template <int I>
+PyObject* reconstructor(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return reconstruct(I, args, nargs, kwnames);
+}
+
+// Moves a method of the class dict from one key to another. A method found
+// under the new key already (a class set up by an earlier start-up attempt)
+// counts as moved.
+bool move_entry(PyObject* dict, const char* from, const char* to) {
+    Ref key(PyUnicode_InternFromString(from));
+    if (!key) return false;
+    PyObject* method = PyDict_GetItemWithError(dict, key.get());
+    if (!method) {
+        if (PyErr_Occurred()) return false;
+        PyObject* moved = PyDict_GetItemString(dict, to);
+        return moved && Py_IS_TYPE(moved, &PyMethodDescr_Type) &&
+               std::strcmp(reinterpret_cast<PyMethodDescrObject*>(moved)->d_method->ml_name, from) == 0;
+    }
+    Ref held = Ref::borrow(method);
+    if (PyDict_SetItemString(dict, to, held.get()) < 0) return false;
+    return PyDict_DelItem(dict, key.get()) == 0;
+}
+
 }  // namespace
 
-#define PELVOR_RECONSTRUCTOR(cls) \
-    {"__pyx_unpickle_" cls, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(not_ready)), METH_FASTCALL | METH_KEYWORDS, nullptr}
+// ---------------------------------------------------------------------------
+// Public entry points
+
+bool make_checksums() {
+    if (!make_texts()) return false;
+    // The 24 ints, made in ascending order of value.
+    struct Entry {
+        long value;
+        int set, digest;
+    };
+    Entry order[field_set_count * digest_count];
+    int n = 0;
+    for (int s = 0; s < field_set_count; ++s) {
+        for (int d = 0; d < digest_count; ++d) order[n++] = {field_sets[s].checksums[d], s, d};
+    }
+    std::sort(order, order + n, [](const Entry& a, const Entry& b) { return a.value < b.value; });
+    for (const Entry& e : order) {
+        PyObject*& slot = constants.checksums[e.set][e.digest];
+        if (!slot) slot = PyLong_FromLong(e.value);
+        if (!slot) return false;
+    }
+    return true;
+}
+
+bool make_checksum_tuples() {
+    for (int s = 0; s < field_set_count; ++s) {
+        if (constants.accepted[s]) continue;
+        constants.accepted[s] =
+            PyTuple_Pack(3, constants.checksums[s][0], constants.checksums[s][1], constants.checksums[s][2]);
+        if (!constants.accepted[s]) return false;
+    }
+    return true;
+}
+
+bool setup_class(PyTypeObject* type) {
+    PyObject* dict = type->tp_dict;
+    bool ok = dict && move_entry(dict, reduce_internal_name, "__reduce__") &&
+              move_entry(dict, setstate_internal_name, "__setstate__");
+    if (!ok) {
+        if (!PyErr_Occurred()) PyErr_Format(PyExc_RuntimeError, "Unable to initialize pickling for %.200s", type->tp_name);
+        return false;
+    }
+    PyType_Modified(type);
+    return true;
+}
+
+namespace {
+
+// The reduction value (reconstructor, (type, checksum, state)).
+PyObject* reduction_value(const Layout& l, int cls, PyObject* self) {
+    Ref state(PyTuple_New(l.count));
+    if (!state) return nullptr;
+    for (int k = 0; k < l.count; ++k) {
+        PyObject* item = field_to_py(self, l.fields[k]);
+        if (!item) return nullptr;
+        PyTuple_SET_ITEM(state.get(), k, item);
+    }
+    // Looked up at every call: the module namespace first, then the builtins.
+    PyObject* name = constants.reconstructor_names[cls];
+    Ref function;
+    PyObject* found = runtime.namespace_dict ? PyDict_GetItemWithError(runtime.namespace_dict, name) : nullptr;
+    if (found) {
+        function = Ref::borrow(found);
+    } else {
+        if (PyErr_Occurred()) return nullptr;
+        function.reset(PyObject_GetAttr(runtime.builtins, name));
+        if (!function) {
+            if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
+                PyErr_Clear();
+                PyErr_Format(PyExc_NameError, "name '%U' is not defined", name);
+            }
+            return nullptr;
+        }
+    }
+    Ref arguments(PyTuple_Pack(3, reinterpret_cast<PyObject*>(Py_TYPE(self)), constants.checksums[l.field_set][0],
+                               state.get()));
+    if (!arguments) return nullptr;
+    return PyTuple_Pack(2, function.get(), arguments.get());
+}
+
+PyObject* write_state(const Layout& l, PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    static constexpr const char* params[1] = {"__pyx_state"};
+    static constexpr Signature sig{"__setstate__", params, 1, 0, 1};
+    PyObject* state;
+    if (!parse_args(sig, args, nargs, kwnames, &state)) return nullptr;
+    if (state != Py_None && !PyTuple_CheckExact(state)) {
+        raise_expected_tuple(state);
+        return nullptr;
+    }
+    if (!restore(l, self, state)) return nullptr;
+    Py_RETURN_NONE;
+}
+
+}  // namespace
+
+PyObject* reduce(int cls, PyObject* self, PyObject* const*, Py_ssize_t nargs, PyObject* kwnames) {
+    if (!no_args("__reduce__", nargs, kwnames)) return nullptr;
+    const Layout& l = layouts[cls];
+    PyObject* result = reduction_value(l, cls, self);
+    if (!result) add_member_traceback(l.name(), "__reduce__", __LINE__, pickle_source);
+    return result;
+}
+
+PyObject* set_state(int cls, PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    const Layout& l = layouts[cls];
+    PyObject* result = write_state(l, self, args, nargs, kwnames);
+    if (!result) add_member_traceback(l.name(), "__setstate__", __LINE__, pickle_source);
+    return result;
+}
+
+#define PELVOR_RECONSTRUCTOR(cls, i) \
+    {"__pyx_unpickle_" cls, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(reconstructor<i>)), \
+     METH_FASTCALL | METH_KEYWORDS, nullptr}
 
 PyMethodDef reconstructors[14] = {
-    PELVOR_RECONSTRUCTOR("Vec2"),  PELVOR_RECONSTRUCTOR("_Vec2iterator"),  PELVOR_RECONSTRUCTOR("Vec3"),
-    PELVOR_RECONSTRUCTOR("_Vec3iterator"), PELVOR_RECONSTRUCTOR("Vec4"),  PELVOR_RECONSTRUCTOR("_Vec4iterator"),
-    PELVOR_RECONSTRUCTOR("Vec2i"), PELVOR_RECONSTRUCTOR("_Vec2iiterator"), PELVOR_RECONSTRUCTOR("Vec3i"),
-    PELVOR_RECONSTRUCTOR("_Vec3iiterator"), PELVOR_RECONSTRUCTOR("Vec4i"), PELVOR_RECONSTRUCTOR("_Vec4iiterator"),
-    PELVOR_RECONSTRUCTOR("Transform2D"), PELVOR_RECONSTRUCTOR("Transform3D"),
+    PELVOR_RECONSTRUCTOR("Vec2", 0),         PELVOR_RECONSTRUCTOR("_Vec2iterator", 1),
+    PELVOR_RECONSTRUCTOR("Vec3", 2),         PELVOR_RECONSTRUCTOR("_Vec3iterator", 3),
+    PELVOR_RECONSTRUCTOR("Vec4", 4),         PELVOR_RECONSTRUCTOR("_Vec4iterator", 5),
+    PELVOR_RECONSTRUCTOR("Vec2i", 6),        PELVOR_RECONSTRUCTOR("_Vec2iiterator", 7),
+    PELVOR_RECONSTRUCTOR("Vec3i", 8),        PELVOR_RECONSTRUCTOR("_Vec3iiterator", 9),
+    PELVOR_RECONSTRUCTOR("Vec4i", 10),       PELVOR_RECONSTRUCTOR("_Vec4iiterator", 11),
+    PELVOR_RECONSTRUCTOR("Transform2D", 12), PELVOR_RECONSTRUCTOR("Transform3D", 13),
 };
+
+#undef PELVOR_RECONSTRUCTOR
 
 }  // namespace pelvor::pickling

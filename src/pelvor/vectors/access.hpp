@@ -1,14 +1,115 @@
-// Components and item access of vectors.
+// Components and item access of vectors: x, y, z, w, len(v), v[i], v[i] = value.
+//
+// Indexes go through the integer conversion (__int__, never __index__) to a
+// signed 32-bit value and are valid from 0 to N-1 only; a bad index is
+// reported as KeyError. Values enter through the class's scalar conversion.
 #pragma once
 
+#include "../module/closeness.hpp"
+#include "../module/convert.hpp"
 #include "vector.hpp"
 
 namespace pelvor {
 
+// Names of the components and of their getter and setter traceback entries.
+inline constexpr const char* component_names[4] = {"x", "y", "z", "w"};
+inline constexpr const char* component_get_names[4] = {"x.__get__", "y.__get__", "z.__get__", "w.__get__"};
+inline constexpr const char* component_set_names[4] = {"x.__set__", "y.__set__", "z.__set__", "w.__set__"};
+
 template <class T, int N>
 struct VecAccess {
-    static void fill(PyTypeObject&, PySequenceMethods&, PyMappingMethods&) {}
-    static void add_getsets(std::vector<PyGetSetDef>&) {}
+    using C = VecClass<T, N>;
+    using S = Scalar<T>;
+
+    static void fill(PyTypeObject&, PySequenceMethods& sq, PyMappingMethods& mp) {
+        sq.sq_length = length;
+        sq.sq_item = item;
+        mp.mp_length = length;
+        mp.mp_subscript = getitem;
+        mp.mp_ass_subscript = setitem;
+    }
+
+    static void add_getsets(std::vector<PyGetSetDef>& getsets) { add_component_getsets(getsets); }
+
+    template <int I = 0>
+    static void add_component_getsets(std::vector<PyGetSetDef>& getsets) {
+        if constexpr (I < N) {
+            getsets.push_back({component_names[I], get<I>, set<I>, nullptr, nullptr});
+            add_component_getsets<I + 1>(getsets);
+        }
+    }
+
+    template <int I>
+    static PyObject* get(PyObject* self, void*) {
+        PyObject* r = S::to_py(C::cast(self)->c[I]);
+        if (!r) add_member_traceback(C::name, component_get_names[I], __LINE__);
+        return r;
+    }
+
+    template <int I>
+    static int set(PyObject* self, PyObject* value, void*) {
+        if (!value) return refuse_delete();
+        T v;
+        if (!S::from_py(value, v)) {
+            add_member_traceback(C::name, component_set_names[I], __LINE__);
+            return -1;
+        }
+        C::cast(self)->c[I] = v;
+        return 0;
+    }
+
+    static Py_ssize_t length(PyObject*) { return N; }
+
+    // KeyError "<Class> index out of range: <index>", raised through the builtin.
+    static void raise_index_error(std::int32_t index) {
+        Ref text(PyUnicode_FromFormat("%s index out of range: %d", C::name, static_cast<int>(index)));
+        if (text) raise_builtin(runtime.key_error, text.get());
+    }
+
+    static PyObject* getitem(PyObject* self, PyObject* key) {
+        std::int32_t index;
+        if (!as_int32(key, index)) {
+            add_member_traceback(C::name, "__getitem__", __LINE__);
+            return nullptr;
+        }
+        if (index < 0 || index >= N) {
+            raise_index_error(index);
+            add_member_traceback(C::name, "__getitem__", __LINE__);
+            return nullptr;
+        }
+        PyObject* r = S::to_py(C::cast(self)->c[index]);
+        if (!r) add_member_traceback(C::name, "__getitem__", __LINE__);
+        return r;
+    }
+
+    // The key is converted first, then the value, then the index is tested.
+    static int setitem(PyObject* self, PyObject* key, PyObject* value) {
+        if (!value) {
+            PyErr_Format(PyExc_NotImplementedError, "Subscript deletion not supported by %.200s", C::full_name);
+            return -1;
+        }
+        std::int32_t index;
+        T v;
+        if (!as_int32(key, index) || !S::from_py(value, v)) {
+            add_member_traceback(C::name, "__setitem__", __LINE__);
+            return -1;
+        }
+        if (index < 0 || index >= N) {
+            raise_index_error(index);
+            add_member_traceback(C::name, "__setitem__", __LINE__);
+            return -1;
+        }
+        C::cast(self)->c[index] = v;
+        return 0;
+    }
+
+    // Sequence access by position (reversed() and the like): the position as
+    // a Python int, handed to the subscript operation.
+    static PyObject* item(PyObject* self, Py_ssize_t i) {
+        Ref key(PyLong_FromSsize_t(i));
+        if (!key) return nullptr;
+        return getitem(self, key.get());
+    }
 };
 
 }  // namespace pelvor

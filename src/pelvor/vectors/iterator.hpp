@@ -1,16 +1,107 @@
 // Iteration over vectors: __iter__ and the iterator classes.
+//
+// An iterator holds its own copy of the vector's components and the position
+// of the next one; later changes to the vector do not reach it.
 #pragma once
 
+#include "../module/args.hpp"
+#include "access.hpp"
 #include "vector.hpp"
 
 namespace pelvor {
 
 template <class T, int N>
 struct VecIterator {
+    using C = VecClass<T, N>;
+    using I = IterClass<T, N>;
+    using S = Scalar<T>;
+    using IterObj = typename I::Obj;
+
+    // The iterator class's own name, for its traceback entries.
+    static constexpr const char* iter_name = I::full_name + sizeof("pelvor._pelvor.") - 1;
+
     // Sets the vector class's __iter__.
-    static void fill(PyTypeObject&) {}
+    static void fill(PyTypeObject& t) { t.tp_iter = iter; }
+
     // Fills the iterator class's own slots, methods and properties.
-    static void fill_iterator(PyTypeObject&, std::vector<PyMethodDef>&, std::vector<PyGetSetDef>&) {}
+    static void fill_iterator(PyTypeObject& t, std::vector<PyMethodDef>& methods, std::vector<PyGetSetDef>& getsets) {
+        t.tp_iter = PyObject_SelfIter;
+        t.tp_iternext = next;
+        // The interpreter's wrapper of the slot takes this name in the class.
+        methods.push_back({"__next__", next_method, METH_NOARGS, nullptr});
+        methods.push_back({"__length_hint__",
+                           reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(length_hint)),
+                           METH_FASTCALL | METH_KEYWORDS, nullptr});
+        add_component_getsets(getsets);
+    }
+
+    // A new iterator over a copy of the components, at position 0.
+    static PyObject* iter(PyObject* self) {
+        IterObj* it = I::alloc();
+        if (!it) {
+            add_member_traceback(C::name, "__iter__", __LINE__);
+            return nullptr;
+        }
+        const T* c = C::cast(self)->c;
+        for (int i = 0; i < N; ++i) it->c[i] = c[i];
+        return reinterpret_cast<PyObject*>(it);
+    }
+
+    // The next component, or null without an exception at the end. The
+    // position moves on only once the component's Python object exists.
+    static PyObject* next(PyObject* self) {
+        IterObj* it = I::cast(self);
+        const int index = it->index;
+        if (index < 0 || index >= N) return nullptr;
+        PyObject* r = S::to_py(it->c[index]);
+        if (!r) {
+            add_member_traceback(iter_name, "__next__", __LINE__);
+            return nullptr;
+        }
+        it->index = static_cast<std::int16_t>(index + 1);
+        return r;
+    }
+
+    static PyObject* next_method(PyObject* self, PyObject*) {
+        PyObject* r = next(self);
+        if (!r && !PyErr_Occurred()) PyErr_SetNone(PyExc_StopIteration);
+        return r;
+    }
+
+    static PyObject* length_hint(PyObject*, PyObject* const*, Py_ssize_t nargs, PyObject* kwnames) {
+        if (!no_args("__length_hint__", nargs, kwnames)) {
+            add_member_traceback(iter_name, "__length_hint__", __LINE__);
+            return nullptr;
+        }
+        return Py_NewRef(runtime.small_ints[N]);
+    }
+
+    template <int K = 0>
+    static void add_component_getsets(std::vector<PyGetSetDef>& getsets) {
+        if constexpr (K < N) {
+            getsets.push_back({component_names[K], get<K>, set<K>, nullptr, nullptr});
+            add_component_getsets<K + 1>(getsets);
+        }
+    }
+
+    template <int K>
+    static PyObject* get(PyObject* self, void*) {
+        PyObject* r = S::to_py(I::cast(self)->c[K]);
+        if (!r) add_member_traceback(iter_name, component_get_names[K], __LINE__);
+        return r;
+    }
+
+    template <int K>
+    static int set(PyObject* self, PyObject* value, void*) {
+        if (!value) return refuse_delete();
+        T v;
+        if (!S::from_py(value, v)) {
+            add_member_traceback(iter_name, component_set_names[K], __LINE__);
+            return -1;
+        }
+        I::cast(self)->c[K] = v;
+        return 0;
+    }
 };
 
 }  // namespace pelvor

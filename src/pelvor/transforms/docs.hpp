@@ -1,0 +1,107 @@
+// Texts of the transform classes: docstrings and overload-choice messages.
+#pragma once
+
+#include "../module/registry.hpp"
+
+namespace pelvor {
+
+struct TransformMethodDocs {
+    static constexpr const char* translating = "Create a translation transform.";
+    static constexpr const char* rotating = "Create a rotation transform.";
+    static constexpr const char* scaling = "Create a scale transform.";
+    static constexpr const char* is_close =
+        "Determine if the two transforms are close enough.\n\n        See Also: `math.is_close()`\n        ";
+    static constexpr const char* translate_ip = "Apply translation to this transform inplace.";
+    static constexpr const char* translated = "Apply translation to a copy of this transform.";
+    static constexpr const char* rotate_ip = "Apply rotation to this transform inplace.";
+    static constexpr const char* rotated = "Apply rotation to a copy of this transform.";
+    static constexpr const char* scale_ip = "Apply scaling to this transform inplace.";
+    static constexpr const char* scaled = "Apply scaling to a copy of this transform.";
+    static constexpr const char* x = "Base vector X.";
+    static constexpr const char* y = "Base vector Y.";
+    static constexpr const char* z = "Base vector Z.";
+    static constexpr const char* origin = "Origin vector.";
+    static constexpr const char* determinant = "Compute the determinant of the matrix.";
+    static constexpr const char* rotation = "Get the rotation angle this transform represents.";
+    static constexpr const char* scale = "Get the scaling transformation this transform represents.";
+};
+
+template <int N>
+struct TransformDocs;
+
+template <>
+struct TransformDocs<2> : TransformMethodDocs {
+    static constexpr const char* eq = "Perform exact comparison.\n\n        See Also: `Transform2D.is_close()`\n        ";
+    static constexpr const char* mul = "Transform a copy of the vector.\n\n        See Also: `Vec2.__mul__()`\n        ";
+    static constexpr const char* matmul = "Transform a copy of the `Transform2D` on the right.";
+    static constexpr const char* imatmul = "Transform this `Transform2D` inplace with the other `Transform2D`.";
+    static constexpr const char* invert = "Get the invert transform.\n\n        See Also: `Vec2.__mul__()`\n        ";
+    static constexpr const char* len = "The amount of columns. Is always 3 for `Transform2D`s.";
+    static constexpr const char* getitem =
+        "Get a column of the transformation matrix.\n\n        0: Base vector X\n        1: Base vector Y\n"
+        "        2: Origin vector\n        ";
+    static constexpr const char* setitem =
+        "Set a column of the transformation matrix.\n\n        0: Base vector X\n        1: Base vector Y\n"
+        "        2: Origin vector\n        ";
+
+    static constexpr const char* init_texts[6] = {
+        "The 2th parameter expected float | int | Vec2 | Transform2D | None, got ",
+        "The 3th parameter expected float | int | Vec2 | None, got ",
+        "The 4th parameter expected float | int | Vec2 | None, got ",
+        "The 5th parameter expected float | int | None, got ",
+        "The 6th parameter expected float | int | None, got ",
+        "The 7th parameter expected float | int | None, got ",
+    };
+    static constexpr const char* call_texts[1] = {"The 2th parameter expected Vec2 | Transform2D, got "};
+
+    // Text form: an opening piece per column, then the closing one.
+    static constexpr const char* column_open[3] = {"\u23a1X: (", ")\n\u23a2Y: (", ")\n\u23a3O: ("};
+};
+
+template <>
+struct TransformDocs<3> : TransformMethodDocs {
+    static constexpr const char* eq = "Perform exact comparison.\n\n        See Also: `Transform3D.is_close()`\n        ";
+    static constexpr const char* mul = "Transform a copy of the vector.\n\n        See Also: `Vec3.__mul__()`\n        ";
+    static constexpr const char* matmul = "Transform a copy of the `Transform3D` on the right.";
+    static constexpr const char* imatmul = "Transform this `Transform3D` inplace with the other `Transform2D`.";
+    static constexpr const char* invert = "Get the invert transform.\n\n        See Also: `Vec3.__mul__()`\n        ";
+    static constexpr const char* len = "The amount of columns. Is always 4 for `Transform3D`s.";
+    static constexpr const char* getitem =
+        "Get a column of the transformation matrix.\n\n        0: Base vector X\n        1: Base vector Y\n"
+        "        2: Base vector Z\n        3: Origin vector\n        ";
+    static constexpr const char* setitem =
+        "Set a column of the transformation matrix.\n\n        0: Base vector X\n        1: Base vector Y\n"
+        "        2: Base vector Z\n        3: Origin vector\n        ";
+
+    static constexpr const char* init_texts[12] = {
+        "The 2th parameter expected float | int | Vec3 | Transform3D | None, got ",
+        "The 3th parameter expected float | int | Vec3 | None, got ",
+        "The 4th parameter expected float | int | Vec3 | None, got ",
+        "The 5th parameter expected float | int | Vec3 | None, got ",
+        "The 6th parameter expected float | int | None, got ",
+        "The 7th parameter expected float | int | None, got ",
+        "The 8th parameter expected float | int | None, got ",
+        "The 9th parameter expected float | int | None, got ",
+        "The 10th parameter expected float | int | None, got ",
+        "The 11th parameter expected float | int | None, got ",
+        "The 12th parameter expected float | int | None, got ",
+        "The 13th parameter expected float | int | None, got ",
+    };
+    static constexpr const char* call_texts[1] = {"The 2th parameter expected Vec3 | Transform3D, got "};
+
+    static constexpr const char* column_open[4] = {"\u23a1X: (", ")\n\u23a2Y: (", ")\n\u23a2Z: (", ")\n\u23a3O: ("};
+};
+
+// Slot docstrings in the order in which start-up installs them.
+template <int N>
+struct TransformSlotDocs {
+    using D = TransformDocs<N>;
+    static constexpr SlotDoc slot_docs[9] = {
+        {"__eq__", D::eq},           {"__ne__", D::eq},         {"__getitem__", D::getitem},
+        {"__setitem__", D::setitem}, {"__len__", D::len},       {"__mul__", D::mul},
+        {"__matmul__", D::matmul},   {"__imatmul__", D::imatmul}, {"__invert__", D::invert},
+    };
+    static constexpr int count = 9;
+};
+
+}  // namespace pelvor

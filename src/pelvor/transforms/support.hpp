@@ -1,0 +1,69 @@
+// Small helpers used by every area of the transforms: class data, traceback
+// entries, names looked up at run time and the vectors they build.
+#pragma once
+
+#include "../module/args.hpp"
+#include "../module/convert.hpp"
+#include "docs.hpp"
+#include "algebra.hpp"
+
+namespace pelvor {
+
+// Interned names, made on first use and kept for the life of the process.
+inline PyObject* interned_name(PyObject*& slot, const char* text) {
+    if (!slot) slot = PyUnicode_InternFromString(text);
+    return slot;
+}
+
+#define PELVOR_NAME(text)                                      \
+    ([]() -> PyObject* {                                       \
+        static PyObject* slot = nullptr;                       \
+        return ::pelvor::interned_name(slot, text);            \
+    }())
+
+template <int N>
+struct TransformBase {
+    using TC = TransformClass<N>;
+    using M = Mat<N>;
+    using A = Algebra<N>;
+    using D = TransformDocs<N>;
+    using Obj = typename M::Obj;
+    using VC = VecClass<py_float, N>;
+    using VecObj = typename M::VecObj;
+    static constexpr int F = M::F;
+
+    static Obj* self(PyObject* o) { return reinterpret_cast<Obj*>(o); }
+    static const VecObj* vec(PyObject* o) { return reinterpret_cast<const VecObj*>(o); }
+    static PyObject* obj(Obj* o) { return reinterpret_cast<PyObject*>(o); }
+    static PyObject* obj(VecObj* o) { return reinterpret_cast<PyObject*>(o); }
+    static PyTypeObject* vec_type() { return &VC::type; }
+    static PyTypeObject* own_type() { return &TC::type; }
+
+    // Adds the entry "pelvor._pelvor.<Class>.<member>" and returns null.
+    static std::nullptr_t fail(const char* member, int line) {
+        add_member_traceback(TC::name, member, line);
+        return nullptr;
+    }
+    static int fail_int(const char* member, int line) {
+        add_member_traceback(TC::name, member, line);
+        return -1;
+    }
+
+    // A new Vec2/Vec3 holding `c` exactly; null with MemoryError.
+    static PyObject* new_vec(const py_float* c) {
+        VecObj* v = VC::alloc();
+        if (!v) return nullptr;
+        for (int j = 0; j < N; ++j) v->c[j] = c[j];
+        return obj(v);
+    }
+
+    // A new transform with the same fields; adds the entry of `copy` on failure.
+    static Obj* copy(const Obj* t) {
+        Obj* r = TC::alloc();
+        if (!r) return fail("copy", __LINE__);
+        for (int k = 0; k < F; ++k) M::field(r, k) = M::field(t, k);
+        return r;
+    }
+};
+
+}  // namespace pelvor
