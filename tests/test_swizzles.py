@@ -133,20 +133,12 @@ def test_name_model_matches_the_published_counts():
 
 
 @class_ids
-def test_swizzle_entries_form_one_block_in_table_order(cls):
+def test_attribute_table_order(cls):
     n = SIZE[cls]
-    entries = list(vars(cls))
-    names = swizzle_names(n)
-    start = entries.index("xx")
-    assert entries[start:start + len(names)] == names
-    # Nothing else of the class looks like a swizzle.
-    rest = entries[:start] + entries[start + len(names):]
-    assert not [e for e in rest if 2 <= len(e) <= 4 and set(e) <= set(ALPHABET[n])]
-    # Swizzles follow the metrics properties and precede the components.
-    before = [e for e in entries[:start] if type(vars(cls)[e]).__name__ == "getset_descriptor"]
-    after = [e for e in entries[start + len(names):] if type(vars(cls)[e]).__name__ == "getset_descriptor"]
-    assert set(before) <= {"length", "length_sqr", "normalized"}
-    assert set(after) <= set(COMPONENTS[:n])
+    metrics = ["length", "length_sqr"] + (["normalized"] if IS_FLOAT[cls] else [])
+    properties = [k for k, v in vars(cls).items() if type(v).__name__ == "getset_descriptor"]
+    assert properties == metrics + swizzle_names(n) + list(COMPONENTS[:n])
+    assert len(properties) == {m.Vec2: 313, m.Vec3: 753, m.Vec4: 1527, m.Vec2i: 312, m.Vec3i: 752, m.Vec4i: 1526}[cls]
 
 
 @class_ids
@@ -282,6 +274,8 @@ def vtab(v):
 def test_results_are_full_vectors_of_their_class():
     third = m.Vec2(1, 1) / 3
     assert raw(third.yx) == raw(third)  # no rounding to double on the way
+    assert third.xy == third and m.Vec2(third.x, third.y) != third
+    assert m.Vec4(1, 2, 3, 4).wzy == m.Vec3(4, 3, 2)
     assert raw(m.Vec3(1, 2, 3).zx + m.Vec2(1, 1)) == [encode(m.Vec2, 4), encode(m.Vec2, 2)]
     assert raw(m.Vec2i(3, -4).lxl * 2) == [encode(m.Vec3i, x) for x in (2, 6, 2)]
 
