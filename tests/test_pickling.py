@@ -550,6 +550,20 @@ def test_iterator_index_is_a_16_bit_integer(index, error, message):
             "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (1 given)",
         ),
         (lambda f: f(m.Vec2, 1, None, bad=1), "__pyx_unpickle_Vec2() got an unexpected keyword argument 'bad'"),
+        # with keywords, a missing argument is reported before an unknown or repeated keyword
+        (lambda f: f(m.Vec2, bad=1), "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (1 given)"),
+        (
+            lambda f: f(m.Vec2, 1, __pyx_type=m.Vec2),
+            "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (2 given)",
+        ),
+        (
+            lambda f: f(__pyx_checksum=1, __pyx_state=None, bad=1),
+            "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (0 given)",
+        ),
+        (
+            lambda f: f(__pyx_state=None, __pyx_type=m.Vec2, __pyx_checksum=1, bad=1),
+            "__pyx_unpickle_Vec2() got an unexpected keyword argument 'bad'",
+        ),
         (
             lambda f: f(m.Vec2, 1, None, __pyx_type=m.Vec2),
             "__pyx_unpickle_Vec2() got multiple values for keyword argument '__pyx_type'",
@@ -635,7 +649,9 @@ def test_first_failing_item_decides_the_error():
         (lambda v: v.__setstate__(collections.namedtuple("Q", "x y")(3, 4)), TypeError, "Expected tuple, got Q"),
         (lambda v: v.__setstate__(), TypeError, "__setstate__() takes exactly 1 positional argument (0 given)"),
         (lambda v: v.__setstate__((3.0, 4.0), 1), TypeError, "__setstate__() takes exactly 1 positional argument (2 given)"),
-        (lambda v: v.__setstate__(state=(3.0, 4.0)), TypeError, "__setstate__() got an unexpected keyword argument 'state'"),
+        (lambda v: v.__setstate__((3.0, 4.0), state=1), TypeError, "__setstate__() got an unexpected keyword argument 'state'"),
+        # with keywords, the missing argument is reported before an unknown keyword
+        (lambda v: v.__setstate__(state=(3.0, 4.0)), TypeError, "__setstate__() takes exactly 1 positional argument (0 given)"),
         (
             lambda v: v.__setstate__((3.0, 4.0), __pyx_state=(3.0, 4.0)),
             TypeError,
