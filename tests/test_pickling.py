@@ -379,6 +379,10 @@ def test_checksum_is_refused_before_type_and_state_are_looked_at():
         m.__pyx_unpickle_Vec2(42, 1, "not a state")
 
 
+# The interpreter's refusal of an int that does not fit the 32-bit conversion.
+LONG_OVERFLOW = "Python int too large to convert to C long"
+
+
 class IntLike:
     def __init__(self, value):
         self.value = value
@@ -426,9 +430,9 @@ def test_checksum_goes_through_int(checksum):
         (IndexOnly(), TypeError, "an integer is required"),  # __index__ is not consulted
         (IntLike(1.5), TypeError, "__int__ returned non-int (type float)"),
         (Boom(), RuntimeError, "boom"),
-        (2**31, OverflowError, None),
-        (-(2**31) - 1, OverflowError, None),
-        (2**64 + 143129834, OverflowError, None),
+        (2**31, OverflowError, LONG_OVERFLOW),
+        (-(2**31) - 1, OverflowError, LONG_OVERFLOW),
+        (2**64 + 143129834, OverflowError, LONG_OVERFLOW),
         (math.nan, ValueError, None),
         (math.inf, OverflowError, None),
     ],
@@ -517,8 +521,9 @@ def test_reconstructor_converts_items_by_field_kind():
         (32768, OverflowError, "value too large to convert to short"),
         (-32769, OverflowError, "value too large to convert to short"),
         (40000, OverflowError, "value too large to convert to short"),
-        (2**40, OverflowError, None),
-        (2**80, OverflowError, None),
+        (2**31, OverflowError, LONG_OVERFLOW),  # beyond 32 bits: the interpreter's refusal
+        (2**40, OverflowError, LONG_OVERFLOW),
+        (2**80, OverflowError, LONG_OVERFLOW),
         (7.9, None, None),
         ("1", TypeError, "an integer is required"),
     ],
