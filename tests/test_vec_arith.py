@@ -346,11 +346,11 @@ def test_int_division_by_zero_is_refused(cls, inplace):
         assert str(info.value) == "integer division by zero"
         # Nothing was written, not even the components before the zero.
         assert comps(v) == comps(sample(cls, 10))
+        # The refusal is the operator's own: its entry is the innermost one.
         names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
         op = "itruediv" if inplace else "truediv"
-        index = 1 if isinstance(divisor, int) else 0
-        name = cls.__name__
-        assert names[-2:] == [f"pelvor._pelvor.{name}.__{op}__", f"pelvor._pelvor.{name}._{name}___{op}___{index}"]
+        assert names[-1] == f"pelvor._pelvor.{cls.__name__}.__{op}__"
+        assert not any("___" in name for name in names)
 
 
 @pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])

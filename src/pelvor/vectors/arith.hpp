@@ -47,19 +47,12 @@ struct VecArith {
     }
 
     // ---- Typed overloads. Each returns a new reference, or null with the
-    // error set and its own traceback entry added.
+    // error set and its own traceback entry added. A division gets only
+    // divisors that its slot has let through.
 
     // Overload 0: componentwise with a vector of the same class.
     template <Op op>
     static PyObject* binary_vec(Obj* self, Obj* other) {
-        if constexpr (op == Op::div) {
-            for (int i = 0; i < N; ++i) {
-                if (!S::check_divisor(other->c[i])) {
-                    overload_traceback(false, op, 0, __LINE__);
-                    return nullptr;
-                }
-            }
-        }
         Obj* r = C::alloc();
         if (!r) {
             overload_traceback(false, op, 0, __LINE__);
@@ -72,12 +65,6 @@ struct VecArith {
     // Overload 1: one scalar applied to every component.
     template <Op op>
     static PyObject* binary_scalar(Obj* self, T other) {
-        if constexpr (op == Op::div) {
-            if (!S::check_divisor(other)) {
-                overload_traceback(false, op, 1, __LINE__);
-                return nullptr;
-            }
-        }
         Obj* r = C::alloc();
         if (!r) {
             overload_traceback(false, op, 1, __LINE__);
@@ -89,26 +76,12 @@ struct VecArith {
 
     template <Op op>
     static PyObject* inplace_vec(Obj* self, Obj* other) {
-        if constexpr (op == Op::div) {
-            for (int i = 0; i < N; ++i) {
-                if (!S::check_divisor(other->c[i])) {
-                    overload_traceback(true, op, 0, __LINE__);
-                    return nullptr;
-                }
-            }
-        }
         for (int i = 0; i < N; ++i) self->c[i] = apply<op>(self->c[i], other->c[i]);
         return Py_NewRef(reinterpret_cast<PyObject*>(self));
     }
 
     template <Op op>
     static PyObject* inplace_scalar(Obj* self, T other) {
-        if constexpr (op == Op::div) {
-            if (!S::check_divisor(other)) {
-                overload_traceback(true, op, 1, __LINE__);
-                return nullptr;
-            }
-        }
         for (int i = 0; i < N; ++i) self->c[i] = apply<op>(self->c[i], other);
         return Py_NewRef(reinterpret_cast<PyObject*>(self));
     }
@@ -150,16 +123,29 @@ struct VecArith {
         return nullptr;
     }
 
+    // A division refuses a zero divisor (integer vectors) before anything is
+    // allocated or written; the refusal is the operator's own failure.
+    template <Op op>
+    static bool divisors_ok(const T* c, int n) {
+        if constexpr (op == Op::div) {
+            for (int i = 0; i < n; ++i) {
+                if (!S::check_divisor(c[i])) return false;
+            }
+        }
+        return true;
+    }
+
     template <Op op>
     static PyObject* binary_slot(PyObject* a, PyObject* b) {
         if (!C::check(a)) Py_RETURN_NOTIMPLEMENTED;
         Obj* self = C::cast(a);
         PyObject* r;
         if (C::check(b)) {
+            if (!divisors_ok<op>(C::cast(b)->c, N)) return fail(false, op, __LINE__);
             r = binary_vec<op>(self, C::cast(b));
         } else if (S::is_number(b)) {
             T s;
-            if (!S::from_py(b, s)) return fail(false, op, __LINE__);
+            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return fail(false, op, __LINE__);
             r = binary_scalar<op>(self, s);
         } else {
             if constexpr (op == Op::mul && has_transform) {
@@ -183,10 +169,11 @@ struct VecArith {
         Obj* self = C::cast(a);
         PyObject* r;
         if (C::check(b)) {
+            if (!divisors_ok<op>(C::cast(b)->c, N)) return fail(true, op, __LINE__);
             r = inplace_vec<op>(self, C::cast(b));
         } else if (S::is_number(b)) {
             T s;
-            if (!S::from_py(b, s)) return fail(true, op, __LINE__);
+            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return fail(true, op, __LINE__);
             r = inplace_scalar<op>(self, s);
         } else {
             raise_overload_error(S::op_texts[N], b);
