@@ -234,3 +234,5 @@ def test_docstrings():
         "        2: Base vector Z\n        3: Origin vector\n        "
     )
     assert object.__eq__.__doc__ != Transform2D.__eq__.__doc__
+    # The explicit __repr__ method has no docstring of its own.
+    assert Transform2D.__repr__.__doc__ is None and Transform3D.__repr__.__doc__ is None

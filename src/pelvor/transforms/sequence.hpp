@@ -156,8 +156,10 @@ struct TransformSequence : TransformBase<N> {
         mp.mp_ass_subscript = setitem;
     }
 
+    // Stands beside the slot's wrapper in the class dict, replacing it there:
+    // `T.__repr__` is this method, without a docstring.
     static void add_repr_method(std::vector<PyMethodDef>& m) {
-        m.push_back({"__repr__", repr_method, METH_NOARGS, nullptr});
+        m.push_back({"__repr__", repr_method, METH_NOARGS | METH_COEXIST, nullptr});
     }
     static void add_is_close_method(std::vector<PyMethodDef>& m) {
         m.push_back({"is_close", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(is_close)),
