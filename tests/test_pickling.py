@@ -379,6 +379,10 @@ def test_checksum_is_refused_before_type_and_state_are_looked_at():
         m.__pyx_unpickle_Vec2(42, 1, "not a state")
 
 
+# The interpreter's refusal of an int that does not fit the 32-bit conversion.
+LONG_OVERFLOW = "Python int too large to convert to C long"
+
+
 class IntLike:
     def __init__(self, value):
         self.value = value
@@ -426,9 +430,9 @@ def test_checksum_goes_through_int(checksum):
         (IndexOnly(), TypeError, "an integer is required"),  # __index__ is not consulted
         (IntLike(1.5), TypeError, "__int__ returned non-int (type float)"),
         (Boom(), RuntimeError, "boom"),
-        (2**31, OverflowError, None),
-        (-(2**31) - 1, OverflowError, None),
-        (2**64 + 143129834, OverflowError, None),
+        (2**31, OverflowError, LONG_OVERFLOW),
+        (-(2**31) - 1, OverflowError, LONG_OVERFLOW),
+        (2**64 + 143129834, OverflowError, LONG_OVERFLOW),
         (math.nan, ValueError, None),
         (math.inf, OverflowError, None),
     ],
@@ -517,8 +521,9 @@ def test_reconstructor_converts_items_by_field_kind():
         (32768, OverflowError, "value too large to convert to short"),
         (-32769, OverflowError, "value too large to convert to short"),
         (40000, OverflowError, "value too large to convert to short"),
-        (2**40, OverflowError, None),
-        (2**80, OverflowError, None),
+        (2**31, OverflowError, LONG_OVERFLOW),  # beyond 32 bits: the interpreter's refusal
+        (2**40, OverflowError, LONG_OVERFLOW),
+        (2**80, OverflowError, LONG_OVERFLOW),
         (7.9, None, None),
         ("1", TypeError, "an integer is required"),
     ],
@@ -550,6 +555,20 @@ def test_iterator_index_is_a_16_bit_integer(index, error, message):
             "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (1 given)",
         ),
         (lambda f: f(m.Vec2, 1, None, bad=1), "__pyx_unpickle_Vec2() got an unexpected keyword argument 'bad'"),
+        # with keywords, a missing argument is reported before an unknown or repeated keyword
+        (lambda f: f(m.Vec2, bad=1), "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (1 given)"),
+        (
+            lambda f: f(m.Vec2, 1, __pyx_type=m.Vec2),
+            "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (2 given)",
+        ),
+        (
+            lambda f: f(__pyx_checksum=1, __pyx_state=None, bad=1),
+            "__pyx_unpickle_Vec2() takes exactly 3 positional arguments (0 given)",
+        ),
+        (
+            lambda f: f(__pyx_state=None, __pyx_type=m.Vec2, __pyx_checksum=1, bad=1),
+            "__pyx_unpickle_Vec2() got an unexpected keyword argument 'bad'",
+        ),
         (
             lambda f: f(m.Vec2, 1, None, __pyx_type=m.Vec2),
             "__pyx_unpickle_Vec2() got multiple values for keyword argument '__pyx_type'",
@@ -635,7 +654,9 @@ def test_first_failing_item_decides_the_error():
         (lambda v: v.__setstate__(collections.namedtuple("Q", "x y")(3, 4)), TypeError, "Expected tuple, got Q"),
         (lambda v: v.__setstate__(), TypeError, "__setstate__() takes exactly 1 positional argument (0 given)"),
         (lambda v: v.__setstate__((3.0, 4.0), 1), TypeError, "__setstate__() takes exactly 1 positional argument (2 given)"),
-        (lambda v: v.__setstate__(state=(3.0, 4.0)), TypeError, "__setstate__() got an unexpected keyword argument 'state'"),
+        (lambda v: v.__setstate__((3.0, 4.0), state=1), TypeError, "__setstate__() got an unexpected keyword argument 'state'"),
+        # with keywords, the missing argument is reported before an unknown keyword
+        (lambda v: v.__setstate__(state=(3.0, 4.0)), TypeError, "__setstate__() takes exactly 1 positional argument (0 given)"),
         (
             lambda v: v.__setstate__((3.0, 4.0), __pyx_state=(3.0, 4.0)),
             TypeError,

@@ -90,6 +90,38 @@ bool check_counts_before_keywords(const Signature& sig, Py_ssize_t nargs) {
     return true;
 }
 
+// Whether a keyword called `name` is among the call's keywords.
+bool kwnames_hold(PyObject* kwnames, const char* name) {
+    for (Py_ssize_t k = 0; k < PyTuple_GET_SIZE(kwnames); ++k) {
+        PyObject* key = PyTuple_GET_ITEM(kwnames, k);
+        if (PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, name) == 0) return true;
+    }
+    return false;
+}
+
+bool kwds_hold(PyObject* kwds, const char* name) {
+    Py_ssize_t pos = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(kwds, &pos, &key, &value)) {
+        if (PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, name) == 0) return true;
+    }
+    return false;
+}
+
+// With keywords given, a required parameter that neither a positional argument
+// nor a keyword supplies is reported before any keyword is looked at: the
+// count error, its given count being the index of the first missing one.
+template <class Holds>
+bool check_required_keywords(const Signature& sig, Py_ssize_t nargs, Holds holds) {
+    for (Py_ssize_t i = nargs; i < sig.nrequired; ++i) {
+        if (!holds(sig.names[i])) {
+            raise_argcount(sig.fname, bound_of(sig, false), sig.nrequired, i);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool check_required(const Signature& sig, PyObject** out) {
     for (int i = 0; i < sig.nrequired; ++i) {
         if (!out[i]) {
@@ -105,7 +137,9 @@ bool check_required(const Signature& sig, PyObject** out) {
 bool parse_args(const Signature& sig, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, PyObject** out) {
     if (!check_counts_before_keywords(sig, nargs)) return false;
     for (int i = 0; i < sig.ntotal; ++i) out[i] = i < nargs ? args[i] : nullptr;
-    if (kwnames) {
+    if (kwnames && PyTuple_GET_SIZE(kwnames) > 0) {
+        if (!check_required_keywords(sig, nargs, [kwnames](const char* n) { return kwnames_hold(kwnames, n); }))
+            return false;
         Py_ssize_t nkw = PyTuple_GET_SIZE(kwnames);
         for (Py_ssize_t k = 0; k < nkw; ++k) {
             if (!store_keyword(sig, nargs, PyTuple_GET_ITEM(kwnames, k), args[nargs + k], out)) return false;
@@ -118,7 +152,8 @@ bool parse_args_tuple(const Signature& sig, PyObject* args, PyObject* kwds, PyOb
     Py_ssize_t nargs = PyTuple_GET_SIZE(args);
     if (!check_counts_before_keywords(sig, nargs)) return false;
     for (int i = 0; i < sig.ntotal; ++i) out[i] = i < nargs ? PyTuple_GET_ITEM(args, i) : nullptr;
-    if (kwds) {
+    if (kwds && PyDict_GET_SIZE(kwds) > 0) {
+        if (!check_required_keywords(sig, nargs, [kwds](const char* n) { return kwds_hold(kwds, n); })) return false;
         Py_ssize_t pos = 0;
         PyObject *key, *value;
         while (PyDict_Next(kwds, &pos, &key, &value)) {

@@ -42,10 +42,11 @@ struct Signature {
 // stay null). Errors follow the module's conventions:
 //  - more than ntotal positional arguments, or fewer than the positional-only
 //    required ones: the count error, tested before any keyword;
+//  - with keywords given, a required parameter that no argument supplies: the
+//    count error, its given count being the index of the first missing one,
+//    tested before the keywords themselves;
 //  - a keyword that is not a string, that names no keyword-capable parameter
-//    (a positional-only one included), or that repeats a positional argument;
-//  - a required parameter still missing: the count error, its given count being
-//    the index of the first missing one.
+//    (a positional-only one included), or that repeats a positional argument.
 bool parse_args(const Signature& sig, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
                 PyObject** out);
 

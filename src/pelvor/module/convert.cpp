@@ -62,7 +62,8 @@ bool as_int32(PyObject* o, std::int32_t& out) {
     long v;
     if (!as_long(o, v)) return false;
     if (v < INT_MIN || v > INT_MAX) {
-        PyErr_SetString(PyExc_OverflowError, "value too large to convert to int");
+        // The interpreter's own refusal of an int that a 32-bit long cannot hold.
+        PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
         return false;
     }
     out = static_cast<std::int32_t>(v);
@@ -70,8 +71,8 @@ bool as_int32(PyObject* o, std::int32_t& out) {
 }
 
 bool as_int16(PyObject* o, std::int16_t& out) {
-    long v;
-    if (!as_long(o, v)) return false;
+    std::int32_t v;
+    if (!as_int32(o, v)) return false;
     if (v < SHRT_MIN || v > SHRT_MAX) {
         PyErr_SetString(PyExc_OverflowError, "value too large to convert to short");
         return false;
