@@ -43,8 +43,14 @@ def test_other_slots_keep_the_interpreter_docstrings(cls):
     assert cls.__lt__.__doc__ == "Return self<value."
     assert cls.__hash__.__doc__ == "Return hash(self)."
     assert cls.__bool__.__doc__ == "True if self else False"
-    assert cls.__repr__.__doc__ == "Return repr(self)."
     assert cls.__delitem__.__doc__ == "Delete self[key]."
+
+
+@all_classes
+def test_explicit_repr_entry_has_no_docstring(cls):
+    # The method-table entry replaces the interpreter's wrapper of the slot.
+    assert cls.__repr__.__doc__ is None
+    assert cls().__repr__() == repr(cls())
 
 
 def test_docstrings_belong_to_each_class():

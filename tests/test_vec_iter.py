@@ -224,3 +224,12 @@ def test_iterator_has_no_text_form_hash_or_equality_of_its_own(cls):
     assert repr(a).startswith(f"<pelvor._pelvor._{cls.__name__}iterator object at")
     assert icls.__doc__ == f"Internal iterator class for {cls.__name__}."
     assert "index" not in dir(a)
+
+
+@all_classes
+def test_iterator_methods_have_no_docstrings(cls):
+    icls = ITERATORS[cls]
+    methods = [k for k in vars(icls) if k in ("__next__", "__length_hint__", "__reduce__", "__setstate__")]
+    assert methods == ["__next__", "__length_hint__", "__reduce__", "__setstate__"]
+    for name in methods:
+        assert getattr(icls, name).__doc__ is None, name

@@ -21,8 +21,10 @@ struct VecCompare {
         nb.nb_bool = truth;
     }
 
+    // The explicit `__repr__` entry takes the place of the interpreter's
+    // wrapper of the text slot, so it carries no docstring.
     static void add_methods(std::vector<PyMethodDef>& methods) {
-        methods.push_back({"__repr__", repr_method, METH_NOARGS, nullptr});
+        methods.push_back({"__repr__", repr_method, METH_NOARGS | METH_COEXIST, nullptr});
     }
 
     // Exact equality, component by component; another class is never equal.

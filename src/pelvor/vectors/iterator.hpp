@@ -27,8 +27,8 @@ struct VecIterator {
     static void fill_iterator(PyTypeObject& t, std::vector<PyMethodDef>& methods, std::vector<PyGetSetDef>& getsets) {
         t.tp_iter = PyObject_SelfIter;
         t.tp_iternext = next;
-        // The interpreter's wrapper of the slot takes this name in the class.
-        methods.push_back({"__next__", next_method, METH_NOARGS, nullptr});
+        // Takes the place of the interpreter's wrapper of the slot: no docstring.
+        methods.push_back({"__next__", next_method, METH_NOARGS | METH_COEXIST, nullptr});
         methods.push_back({"__length_hint__",
                            reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(length_hint)),
                            METH_FASTCALL | METH_KEYWORDS, nullptr});
