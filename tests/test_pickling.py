@@ -934,6 +934,8 @@ def class_and_state(draw):
     return info, state
 
 
+# The random states include objects whose __int__ returns a bool (deprecated, still used).
+@pytest.mark.filterwarnings("ignore:__int__ returned non-int:DeprecationWarning")
 @given(case=class_and_state())
 def test_random_state_through_setstate(case):
     info, state = case
@@ -950,6 +952,7 @@ def test_random_state_through_setstate(case):
         assert same_state(state_of(obj), expected)
 
 
+@pytest.mark.filterwarnings("ignore:__int__ returned non-int:DeprecationWarning")
 @given(case=class_and_state(), data=st.data(), right_type=st.sampled_from([True, True, True, False]))
 def test_random_reconstruction(case, data, right_type):
     info, state = case

@@ -9,15 +9,7 @@ namespace pelvor {
 
 template <int N>
 struct TransformApply : TransformBase<N> {
-    using B = TransformBase<N>;
-    using typename B::M;
-    using typename B::A;
-    using typename B::D;
-    using typename B::Obj;
-    using typename B::VecObj;
-    using typename B::VC;
-    using typename B::TC;
-    using B::F;
+    PELVOR_TRANSFORM_BASE_NAMES(N);
 
     // The point v mapped by t, as a new vector; null with MemoryError.
     static PyObject* map_point(const Obj* t, const VecObj* v) {

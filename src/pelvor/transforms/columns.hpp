@@ -9,13 +9,7 @@ namespace pelvor {
 
 template <int N>
 struct TransformColumns : TransformBase<N> {
-    using B = TransformBase<N>;
-    using typename B::M;
-    using typename B::A;
-    using typename B::D;
-    using typename B::Obj;
-    using typename B::VecObj;
-    using typename B::VC;
+    PELVOR_TRANSFORM_BASE_NAMES(N);
 
     static constexpr const char* getter_names[4] = {"x.__get__", "y.__get__", N == 2 ? "origin.__get__" : "z.__get__",
                                                     "origin.__get__"};

@@ -9,15 +9,7 @@ namespace pelvor {
 
 template <int N>
 struct TransformConstruct : TransformBase<N> {
-    using B = TransformBase<N>;
-    using typename B::M;
-    using typename B::A;
-    using typename B::D;
-    using typename B::Obj;
-    using typename B::VecObj;
-    using typename B::VC;
-    using typename B::TC;
-    using B::F;
+    PELVOR_TRANSFORM_BASE_NAMES(N);
 
     // Typed initialisers; `identity` and the no-argument form do the same.
     static void identity(Obj* t) { M::set_identity(t); }

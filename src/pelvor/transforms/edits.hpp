@@ -9,13 +9,7 @@ namespace pelvor {
 
 template <int N>
 struct TransformEdits : TransformBase<N> {
-    using B = TransformBase<N>;
-    using typename B::M;
-    using typename B::A;
-    using typename B::Obj;
-    using typename B::VecObj;
-    using typename B::TC;
-    using B::F;
+    PELVOR_TRANSFORM_BASE_NAMES(N);
 
     // The positional count of a method that takes no keyword at all: the
     // keywords are refused first, then the count is tested.

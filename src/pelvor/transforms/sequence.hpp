@@ -12,14 +12,7 @@ namespace pelvor {
 
 template <int N>
 struct TransformSequence : TransformBase<N> {
-    using B = TransformBase<N>;
-    using typename B::M;
-    using typename B::D;
-    using typename B::Obj;
-    using typename B::VecObj;
-    using typename B::VC;
-    using typename B::TC;
-    using B::F;
+    PELVOR_TRANSFORM_BASE_NAMES(N);
 
     static constexpr int columns = N + 1;
 

@@ -66,4 +66,12 @@ struct TransformBase {
     }
 };
 
+// Names of TransformBase for the areas that derive from it (members of a
+// dependent base are not found otherwise).
+#define PELVOR_TRANSFORM_BASE_NAMES(n)                                                            \
+    using B = TransformBase<n>;                                                                   \
+    using typename B::M, typename B::A, typename B::D, typename B::Obj, typename B::VecObj,       \
+        typename B::VC, typename B::TC;                                                           \
+    using B::F
+
 }  // namespace pelvor
