@@ -51,7 +51,7 @@ bool as_long(PyObject* o, long& out) {
 
 static_assert(sizeof(long) == sizeof(std::int64_t), "long is expected to be 64 bits");
 
-bool as_int64(PyObject* o, std::int64_t& out) {
+bool as_int64_general(PyObject* o, std::int64_t& out) {
     long v;
     if (!as_long(o, v)) return false;
     out = v;

@@ -9,9 +9,27 @@ namespace pelvor {
 // rounded to the nearest double as the interpreter's int-to-float conversion
 // does; anything else goes through PyFloat_AsDouble (__float__, else
 // __index__). Returns false with an exception set on failure.
+// The value of an exact int of at most one digit (|v| < 2**30), read in place.
+inline bool small_int_value(PyObject* o, long& out) {
+    if (!PyLong_CheckExact(o)) return false;
+    const Py_ssize_t size = Py_SIZE(o);
+    if (size == 0) {
+        out = 0;
+        return true;
+    }
+    if (size != 1 && size != -1) return false;
+    const long digit = static_cast<long>(reinterpret_cast<PyLongObject*>(o)->ob_digit[0]);
+    out = size < 0 ? -digit : digit;
+    return true;
+}
+
 inline bool as_double(PyObject* o, double& out) {
     if (PyFloat_CheckExact(o)) {
         out = PyFloat_AS_DOUBLE(o);
+        return true;
+    }
+    if (long small; small_int_value(o, small)) {
+        out = static_cast<double>(small);  // exact: fewer than 31 bits
         return true;
     }
     double d;
@@ -35,7 +53,14 @@ inline bool as_py_float(PyObject* o, py_float& out) {
 
 // Integer conversion through __int__ (never __index__): targets of 64, 32 and
 // 16 bits. Out-of-range values raise OverflowError.
-bool as_int64(PyObject* o, std::int64_t& out);
+bool as_int64_general(PyObject* o, std::int64_t& out);
+inline bool as_int64(PyObject* o, std::int64_t& out) {
+    if (long small; small_int_value(o, small)) {
+        out = small;
+        return true;
+    }
+    return as_int64_general(o, out);
+}
 bool as_int32(PyObject* o, std::int32_t& out);
 bool as_int16(PyObject* o, std::int16_t& out);
 

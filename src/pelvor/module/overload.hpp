@@ -12,16 +12,34 @@ namespace pelvor {
 struct Kind {
     enum Tag : unsigned char { none, number, integer, type } tag;
     PyTypeObject* cls;  // for `type`: the exact class (the module's classes are final)
+};
 
-    bool matches(PyObject* o) const {
-        switch (tag) {
-            case none: return o == Py_None;
-            case number: return PyFloat_Check(o) || PyLong_Check(o);
-            case integer: return PyLong_Check(o);
-            case type: return Py_IS_TYPE(o, cls);
+// What overload choice needs to know of one argument, each test made at most once.
+class ArgKinds {
+public:
+    explicit ArgKinds(PyObject* o) : o_(o) {}
+
+    bool matches(const Kind& k) {
+        switch (k.tag) {
+            case Kind::none: return o_ == Py_None;
+            case Kind::number: return is_number();
+            case Kind::integer: return PyLong_Check(o_);
+            case Kind::type: return Py_IS_TYPE(o_, k.cls);
         }
         return false;
     }
+
+private:
+    // float | int, subclasses and bool included.
+    bool is_number() {
+        if (number_ < 0) {
+            number_ = PyFloat_CheckExact(o_) || PyLong_Check(o_) || (o_ != Py_None && PyFloat_Check(o_));
+        }
+        return number_ > 0;
+    }
+
+    PyObject* o_;
+    int number_ = -1;
 };
 
 inline constexpr Kind k_none{Kind::none, nullptr};
@@ -52,9 +70,10 @@ int choose_overload(PyObject* const* args, Py_ssize_t nargs, const Shape<P> (&sh
     unsigned live = S == 32 ? ~0u : ((1u << S) - 1u);
     for (std::size_t p = 0; p < P; ++p) {
         PyObject* arg = static_cast<Py_ssize_t>(p) < nargs ? args[p] : Py_None;
+        ArgKinds kinds(arg);
         unsigned next = 0;
         for (std::size_t s = 0; s < S; ++s) {
-            if ((live >> s & 1u) && shapes[s].at[p].matches(arg)) next |= 1u << s;
+            if ((live >> s & 1u) && kinds.matches(shapes[s].at[p])) next |= 1u << s;
         }
         if (!next) {
             raise_overload_error(texts[p], arg);

@@ -110,6 +110,9 @@ struct VecConstruct {
 
     template <class P>
     using Param = InitParam<T, N, P>;
+    // The shape that copies a vector of the class itself.
+    static constexpr std::size_t copy_shape = 3;
+    static_assert(std::is_same_v<std::tuple_element_t<copy_shape, Shapes>, shape::Sig<shape::Part<N>>>);
 
     // ---- Typed initialisers: write every component, cannot fail.
     template <class... P>
@@ -176,11 +179,16 @@ struct VecConstruct {
     // The positional arguments of one call (at most N): overload choice,
     // conversions, stores. False with an exception set on failure.
     static bool assign(Obj* self, PyObject* const* args, Py_ssize_t nargs) {
-        // N numbers of the exact builtin types: the last shape, straight away.
+        // Calls that one look decides, straight to their shape: N numbers of
+        // the exact builtin types, no argument, or a vector of the class itself.
         if (nargs == N) {
             bool exact = true;
             for (int i = 0; i < N; ++i) exact = exact && S::is_exact_number(args[i]);
             if (exact) return run(self, args, std::tuple_element_t<shape_count - 1, Shapes>{});
+        } else if (nargs == 0) {
+            return run(self, args, std::tuple_element_t<0, Shapes>{});
+        } else if (nargs == 1 && C::check(args[0])) {
+            return run(self, args, std::tuple_element_t<copy_shape, Shapes>{});
         }
         int chosen = choose_overload(args, nargs, shapes.at, texts.at);
         if (chosen < 0) return false;
