@@ -182,3 +182,106 @@ def test_free_list_keeps_at_most_4096_vectors(no_gc):
     again = [m.Vec3.__new__(m.Vec3) for _ in range(4096)]
     assert [id(v) for v in again] == addresses[4095::-1]
     del drain
+
+
+def slot_wrapper_docs():
+    """The docstrings of every class's slot wrappers, as a clean start-up leaves them."""
+    return {
+        name: {k: v.__doc__ for k, v in vars(cls).items() if type(v).__name__ == "wrapper_descriptor"}
+        for name, cls in zip(CLASS_ORDER, CLASSES)
+    }
+
+
+def test_start_up_retried_after_running_out_of_memory_while_registering_classes():
+    # A start-up that runs out of memory part way through registering a class
+    # (while it is made ready, documented or set up for pickling) fails; the
+    # retried import must then give the same sound classes as a clean one.
+    pytest.importorskip("_testcapi")
+    if not hasattr(__import__("os"), "fork"):
+        pytest.skip("needs fork")
+    lines = run_python(
+        f"""
+        import _imp, gc, importlib.machinery, importlib.util, os, pickle, sys
+        import _testcapi
+
+        package = importlib.util.find_spec("pelvor")  # found, not imported
+        spec = importlib.machinery.PathFinder.find_spec("pelvor._pelvor", package.submodule_search_locations)
+        CLASS_ORDER = {CLASS_ORDER!r}
+        EXPECTED_DOCS = {slot_wrapper_docs()!r}
+
+        def in_child(body, shut_down=False):
+            sys.stdout.flush()
+            pid = os.fork()
+            if pid == 0:
+                try:
+                    code = body()
+                except BaseException:
+                    import traceback
+                    traceback.print_exc()
+                    code = 99
+                sys.stdout.flush()
+                sys.stderr.flush()
+                if shut_down:
+                    sys.exit(code)  # through the interpreter's whole shut-down
+                os._exit(code)
+            return os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
+
+        def start_up_failing_at(n):
+            # Fails the n-th allocation of the exec step; None when it still succeeded.
+            module = _imp.create_dynamic(spec)
+            _testcapi.set_nomemory(n, n + 1)
+            try:
+                _imp.exec_dynamic(module)
+            except MemoryError:
+                return module
+            finally:
+                _testcapi.remove_mem_hooks()
+            return None
+
+        def published(n):
+            # Classes published before allocation n failed (14 once n lies past
+            # the exec step; a few lone allocations fail without harm).
+            for k in range(n, n + 8):
+                code = in_child(lambda: 14 if (module := start_up_failing_at(k)) is None
+                                else sum(name in vars(module) for name in CLASS_ORDER))
+                if code != 14:
+                    return code
+            return 14
+
+        def first_reaching(count):
+            lo, hi = 0, 1
+            while published(hi) < count:
+                lo, hi = hi, hi * 2
+            while lo < hi:
+                mid = (lo + hi) // 2
+                if published(mid) >= count:
+                    hi = mid
+                else:
+                    lo = mid + 1
+            return lo
+
+        def retried(n):
+            start_up_failing_at(n)
+            m = _imp.create_dynamic(spec)
+            _imp.exec_dynamic(m)
+            sys.modules["pelvor._pelvor"] = m
+            for name in CLASS_ORDER:
+                cls = getattr(m, name)
+                for special, doc in EXPECTED_DOCS[name].items():
+                    assert getattr(cls, special).__doc__ == doc, (name, special)
+                assert "__reduce__" in vars(cls) and "__setstate__" in vars(cls), name
+            t = m.Transform2D.translating(m.Vec2(1, 2))
+            assert pickle.loads(pickle.dumps(t)) == t
+            assert isinstance(vars(m.Transform3D)["scaling"], staticmethod)
+            del t
+            gc.collect()
+            return 0
+
+        # The registration of Transform2D (and the pickling set-up of the
+        # iterator class before it).
+        start, end = first_reaching(12), first_reaching(13)
+        print(end - start > 50)
+        print([(n, code) for n in range(start, end) if (code := in_child(lambda: retried(n), True)) != 0])
+        """
+    )
+    assert lines == ["True", "[]"]

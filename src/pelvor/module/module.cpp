@@ -149,12 +149,14 @@ bool ready_class(PyTypeObject* type) {
 
 // Gives the class's own slot wrapper a private copy of its slot record with
 // the class's docstring, leaving the wrappers of other classes untouched.
+// A wrapper that already shows the class's docstring is left as it is.
 bool install_slot_doc(PyTypeObject* type, const SlotDoc& entry) {
     static std::deque<wrapperbase> copies;  // live for the process, like the classes
     Ref attr(PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), entry.name));
     if (!attr) return false;
     if (Py_IS_TYPE(attr.get(), &PyWrapperDescr_Type)) {
         auto* descr = reinterpret_cast<PyWrapperDescrObject*>(attr.get());
+        if (descr->d_base->doc == entry.doc) return true;
         copies.push_back(*descr->d_base);
         copies.back().doc = entry.doc;
         descr->d_base = &copies.back();
@@ -167,14 +169,16 @@ bool publish(PyObject* module, PyTypeObject* type) {
 }
 
 bool register_class(PyObject* module, const ClassEntry& entry) {
-    // A class readied by an earlier, failed start-up stays as it is.
-    if (!(entry.type->tp_flags & Py_TPFLAGS_READY)) {
+    // A start-up that failed earlier may have left the class defined, readied
+    // or partly documented: the type object is filled only once (it may hold
+    // references by now), and each later step runs where it did not finish.
+    if (!entry.type->tp_name) {
         entry.define();
         if (entry.fill_vtable) entry.fill_vtable();
-        if (!ready_class(entry.type)) return false;
-        for (int i = 0; i < entry.n_slot_docs; ++i) {
-            if (!install_slot_doc(entry.type, entry.slot_docs[i])) return false;
-        }
+    }
+    if (!(entry.type->tp_flags & Py_TPFLAGS_READY) && !ready_class(entry.type)) return false;
+    for (int i = 0; i < entry.n_slot_docs; ++i) {
+        if (!install_slot_doc(entry.type, entry.slot_docs[i])) return false;
     }
     if (!publish(module, entry.type)) return false;
     return pickling::setup_class(entry.type);
@@ -194,21 +198,24 @@ bool make_static(PyTypeObject* type, const char* name) {
         PyErr_Format(PyExc_AttributeError, "type object '%.200s' has no method '%s'", type->tp_name, name);
         return false;
     }
+    Ref key(PyUnicode_InternFromString(name));
+    if (!key) return false;
     Ref module_name(PyUnicode_FromString(module_full_name));
     if (!module_name) return false;
     Ref function(PyCFunction_NewEx(const_cast<PyMethodDef*>(def), nullptr, module_name.get()));
     if (!function) return false;
     PyObject* dict = type->tp_dict;
-    if (PyDict_SetItemString(dict, name, function.get()) < 0) return false;
+    if (PyDict_SetItem(dict, key.get(), function.get()) < 0) return false;
     PyType_Modified(type);
-    PyObject* stored = PyDict_GetItemString(dict, name);
+    PyObject* stored = PyDict_GetItemWithError(dict, key.get());
     if (!stored) {
-        if (!PyErr_Occurred()) PyErr_SetString(PyExc_KeyError, name);
+        if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, key.get());
         return false;
     }
-    Ref wrapped(PyObject_CallOneArg(runtime.staticmethod, stored));
+    Ref held = Ref::borrow(stored);
+    Ref wrapped(PyObject_CallOneArg(runtime.staticmethod, held.get()));
     if (!wrapped) return false;
-    if (PyDict_SetItemString(dict, name, wrapped.get()) < 0) return false;
+    if (PyDict_SetItem(dict, key.get(), wrapped.get()) < 0) return false;
     PyType_Modified(type);
     return true;
 }

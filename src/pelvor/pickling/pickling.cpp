@@ -358,15 +358,17 @@ PyObject* reconstructor(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyOb
 bool move_entry(PyObject* dict, const char* from, const char* to) {
     Ref key(PyUnicode_InternFromString(from));
     if (!key) return false;
+    Ref new_key(PyUnicode_InternFromString(to));
+    if (!new_key) return false;
     PyObject* method = PyDict_GetItemWithError(dict, key.get());
     if (!method) {
         if (PyErr_Occurred()) return false;
-        PyObject* moved = PyDict_GetItemString(dict, to);
+        PyObject* moved = PyDict_GetItemWithError(dict, new_key.get());
         return moved && Py_IS_TYPE(moved, &PyMethodDescr_Type) &&
                std::strcmp(reinterpret_cast<PyMethodDescrObject*>(moved)->d_method->ml_name, from) == 0;
     }
     Ref held = Ref::borrow(method);
-    if (PyDict_SetItemString(dict, to, held.get()) < 0) return false;
+    if (PyDict_SetItem(dict, new_key.get(), held.get()) < 0) return false;
     return PyDict_DelItem(dict, key.get()) == 0;
 }
 
