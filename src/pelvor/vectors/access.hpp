@@ -16,6 +16,41 @@ inline constexpr const char* component_names[4] = {"x", "y", "z", "w"};
 inline constexpr const char* component_get_names[4] = {"x.__get__", "y.__get__", "z.__get__", "w.__get__"};
 inline constexpr const char* component_set_names[4] = {"x.__set__", "y.__set__", "z.__set__", "w.__set__"};
 
+// The read/write properties x, y[, z[, w]] of the objects that hold their
+// components in c[0..N): the vectors and their iterators. Reads leave as
+// Python numbers, writes go through the scalar conversion, deletion is refused.
+template <class Class, class T, int N>
+struct ComponentProperties {
+    using S = Scalar<T>;
+
+    template <int I = 0>
+    static void add(std::vector<PyGetSetDef>& getsets) {
+        if constexpr (I < N) {
+            getsets.push_back({component_names[I], get<I>, set<I>, nullptr, nullptr});
+            add<I + 1>(getsets);
+        }
+    }
+
+    template <int I>
+    static PyObject* get(PyObject* self, void*) {
+        PyObject* r = S::to_py(Class::cast(self)->c[I]);
+        if (!r) add_member_traceback(Class::name, component_get_names[I], __LINE__);
+        return r;
+    }
+
+    template <int I>
+    static int set(PyObject* self, PyObject* value, void*) {
+        if (!value) return refuse_delete();
+        T v;
+        if (!S::from_py(value, v)) {
+            add_member_traceback(Class::name, component_set_names[I], __LINE__);
+            return -1;
+        }
+        Class::cast(self)->c[I] = v;
+        return 0;
+    }
+};
+
 template <class T, int N>
 struct VecAccess {
     using C = VecClass<T, N>;
@@ -29,34 +64,7 @@ struct VecAccess {
         mp.mp_ass_subscript = setitem;
     }
 
-    static void add_getsets(std::vector<PyGetSetDef>& getsets) { add_component_getsets(getsets); }
-
-    template <int I = 0>
-    static void add_component_getsets(std::vector<PyGetSetDef>& getsets) {
-        if constexpr (I < N) {
-            getsets.push_back({component_names[I], get<I>, set<I>, nullptr, nullptr});
-            add_component_getsets<I + 1>(getsets);
-        }
-    }
-
-    template <int I>
-    static PyObject* get(PyObject* self, void*) {
-        PyObject* r = S::to_py(C::cast(self)->c[I]);
-        if (!r) add_member_traceback(C::name, component_get_names[I], __LINE__);
-        return r;
-    }
-
-    template <int I>
-    static int set(PyObject* self, PyObject* value, void*) {
-        if (!value) return refuse_delete();
-        T v;
-        if (!S::from_py(value, v)) {
-            add_member_traceback(C::name, component_set_names[I], __LINE__);
-            return -1;
-        }
-        C::cast(self)->c[I] = v;
-        return 0;
-    }
+    static void add_getsets(std::vector<PyGetSetDef>& getsets) { ComponentProperties<C, T, N>::add(getsets); }
 
     static Py_ssize_t length(PyObject*) { return N; }
 

@@ -18,7 +18,7 @@ struct VecIterator {
     using IterObj = typename I::Obj;
 
     // The iterator class's own name, for its traceback entries.
-    static constexpr const char* iter_name = I::full_name + sizeof("pelvor._pelvor.") - 1;
+    static constexpr const char* iter_name = I::name;
 
     // Sets the vector class's __iter__.
     static void fill(PyTypeObject& t) { t.tp_iter = iter; }
@@ -32,7 +32,7 @@ struct VecIterator {
         methods.push_back({"__length_hint__",
                            reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(length_hint)),
                            METH_FASTCALL | METH_KEYWORDS, nullptr});
-        add_component_getsets(getsets);
+        ComponentProperties<I, T, N>::add(getsets);
     }
 
     // A new iterator over a copy of the components, at position 0.
@@ -74,33 +74,6 @@ struct VecIterator {
             return nullptr;
         }
         return Py_NewRef(runtime.small_ints[N]);
-    }
-
-    template <int K = 0>
-    static void add_component_getsets(std::vector<PyGetSetDef>& getsets) {
-        if constexpr (K < N) {
-            getsets.push_back({component_names[K], get<K>, set<K>, nullptr, nullptr});
-            add_component_getsets<K + 1>(getsets);
-        }
-    }
-
-    template <int K>
-    static PyObject* get(PyObject* self, void*) {
-        PyObject* r = S::to_py(I::cast(self)->c[K]);
-        if (!r) add_member_traceback(iter_name, component_get_names[K], __LINE__);
-        return r;
-    }
-
-    template <int K>
-    static int set(PyObject* self, PyObject* value, void*) {
-        if (!value) return refuse_delete();
-        T v;
-        if (!S::from_py(value, v)) {
-            add_member_traceback(iter_name, component_set_names[K], __LINE__);
-            return -1;
-        }
-        I::cast(self)->c[K] = v;
-        return 0;
     }
 };
 

@@ -52,6 +52,7 @@ struct IterClass : ClassData<IterClass<T, N>, IterObject<T, N>, iterator_freelis
     PELVOR_CLASS_DATA_NAMES(IterClass::ClassData);
     using S = Scalar<T>;
     static constexpr const char* full_name = S::iterator_full_names[N];
+    static constexpr const char* name = full_name + sizeof("pelvor._pelvor.") - 1;
 
     static void define();
 };
