@@ -22,6 +22,22 @@ struct TransformEdits : TransformBase<N> {
 
     // ---- static constructors (called with no instance) ----
 
+    // Type-tests the optional origin (None when omitted), then allocates the
+    // result; null with the error set (the type test adds no entry).
+    static Obj* start_with_origin(const char* fname, PyObject*& origin) {
+        if (!origin) origin = Py_None;
+        if (!arg_type_test(origin, B::vec_type(), "origin", true)) return nullptr;
+        Obj* r = TC::alloc();
+        if (!r) B::fail(fname, __LINE__);
+        return r;
+    }
+
+    // Places the origin, when one was given, and hands the result out.
+    static PyObject* finish_with_origin(Obj* r, PyObject* origin) {
+        if (origin != Py_None) M::set_column(r, M::origin, B::vec(origin));
+        return B::obj(r);
+    }
+
     static PyObject* translating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
         if (!exact_args("translating", nargs, 1, kwnames)) return B::fail("translating", __LINE__);
         PyObject* translation = args[0];
@@ -48,13 +64,11 @@ struct TransformEdits : TransformBase<N> {
             if (!parse_args(sig, args, nargs, kwnames, a)) return B::fail("rotating", __LINE__);
             py_float angle;
             if (!as_py_float(a[0], angle)) return B::fail("rotating", __LINE__);
-            PyObject* origin = a[1] ? a[1] : Py_None;
-            if (!arg_type_test(origin, B::vec_type(), "origin", true)) return nullptr;
-            Obj* r = TC::alloc();
-            if (!r) return B::fail("rotating", __LINE__);
+            PyObject* origin = a[1];
+            Obj* r = start_with_origin("rotating", origin);
+            if (!r) return nullptr;
             A::set_rotation_basis(r, angle);
-            if (origin != Py_None) M::set_column(r, M::origin, B::vec(origin));
-            return B::obj(r);
+            return finish_with_origin(r, origin);
         } else {
             static const char* const names[] = {"axis", "angle", "origin"};
             static const Signature sig{"rotating", names, 3, 2, 2};
@@ -63,14 +77,12 @@ struct TransformEdits : TransformBase<N> {
             py_float angle;
             if (!as_py_float(a[1], angle)) return B::fail("rotating", __LINE__);
             if (!arg_type_test(a[0], B::vec_type(), "axis")) return nullptr;
-            PyObject* origin = a[2] ? a[2] : Py_None;
-            if (!arg_type_test(origin, B::vec_type(), "origin", true)) return nullptr;
-            Obj* r = TC::alloc();
-            if (!r) return B::fail("rotating", __LINE__);
+            PyObject* origin = a[2];
+            Obj* r = start_with_origin("rotating", origin);
+            if (!r) return nullptr;
             const VecObj* axis = B::vec(a[0]);
             A::set_rotation_basis(r, axis->c[0], axis->c[1], axis->c[2], angle);
-            if (origin != Py_None) M::set_column(r, M::origin, B::vec(origin));
-            return B::obj(r);
+            return finish_with_origin(r, origin);
         }
     }
 
@@ -80,14 +92,12 @@ struct TransformEdits : TransformBase<N> {
         PyObject* a[2];
         if (!parse_args(sig, args, nargs, kwnames, a)) return B::fail("scaling", __LINE__);
         if (!arg_type_test(a[0], B::vec_type(), "scale")) return nullptr;
-        PyObject* origin = a[1] ? a[1] : Py_None;
-        if (!arg_type_test(origin, B::vec_type(), "origin", true)) return nullptr;
-        Obj* r = TC::alloc();
-        if (!r) return B::fail("scaling", __LINE__);
+        PyObject* origin = a[1];
+        Obj* r = start_with_origin("scaling", origin);
+        if (!r) return nullptr;
         const VecObj* s = B::vec(a[0]);
         for (int j = 0; j < N; ++j) M::at(r, j, j) = s->c[j];
-        if (origin != Py_None) M::set_column(r, M::origin, B::vec(origin));
-        return B::obj(r);
+        return finish_with_origin(r, origin);
     }
 
     // ---- in-place edits ----
