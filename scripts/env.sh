@@ -15,9 +15,13 @@ if [ -z "${VIRTUAL_ENV:-}" ]; then
     # shellcheck disable=SC1091
     . "$root/.venv/bin/activate"
 fi
-if ! command -v c++ >/dev/null && ! command -v g++ >/dev/null; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-        apt-get update -qq && apt-get install -y -qq g++ >/dev/null
-    fi
+# The extension needs a C++20 compiler and the interpreter's headers.
+missing=""
+command -v c++ >/dev/null || command -v g++ >/dev/null || missing="g++"
+python -c 'import os, sysconfig; raise SystemExit(not os.path.exists(os.path.join(sysconfig.get_paths()["include"], "Python.h")))' \
+    || missing="$missing python3-dev"
+if [ -n "$missing" ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    # shellcheck disable=SC2086
+    apt-get update -qq && apt-get install -y -qq $missing >/dev/null
 fi
 export PIP_DISABLE_PIP_VERSION_CHECK=1
