@@ -187,15 +187,10 @@ struct TransformEdits : TransformBase<N> {
     static PyObject* rotated_2d(PyObject* o, PyObject* rotation) {
         double angle;
         if (!as_double(rotation, angle)) return B::fail("rotated", __LINE__);
-        Ref copy(B::obj(B::copy(B::self(o))));
-        if (!copy) return B::fail("rotated", __LINE__);
         Ref angle_obj(PyFloat_FromDouble(angle));
         if (!angle_obj) return B::fail("rotated", __LINE__);
-        PyObject* name = PELVOR_NAME("rotate_ip");
-        if (!name) return B::fail("rotated", __LINE__);
-        Ref result(PyObject_CallMethodOneArg(copy.get(), name, angle_obj.get()));
-        if (!result) return B::fail("rotated", __LINE__);
-        return copy.release();
+        PyObject* edit_args[1] = {angle_obj.get()};
+        return edit_copy(o, "rotated", PELVOR_NAME("rotate_ip"), edit_args, 1);
     }
 
     static PyObject* rotated_3d(PyObject* o, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -203,16 +198,10 @@ struct TransformEdits : TransformBase<N> {
         double angle;
         if (!as_double(args[1], angle)) return B::fail("rotated", __LINE__);
         if (!arg_type_test(args[0], B::vec_type(), "axis")) return nullptr;
-        Ref copy(B::obj(B::copy(B::self(o))));
-        if (!copy) return B::fail("rotated", __LINE__);
         Ref angle_obj(PyFloat_FromDouble(angle));
         if (!angle_obj) return B::fail("rotated", __LINE__);
-        PyObject* name = PELVOR_NAME("rotate_ip");
-        if (!name) return B::fail("rotated", __LINE__);
-        PyObject* call_args[3] = {copy.get(), args[0], angle_obj.get()};
-        Ref result(PyObject_VectorcallMethod(name, call_args, 3 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
-        if (!result) return B::fail("rotated", __LINE__);
-        return copy.release();
+        PyObject* edit_args[2] = {args[0], angle_obj.get()};
+        return edit_copy(o, "rotated", PELVOR_NAME("rotate_ip"), edit_args, 2);
     }
 
     static void add_methods(std::vector<PyMethodDef>& m) {
