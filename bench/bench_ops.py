@@ -46,6 +46,8 @@ OPERATIONS = {
 }
 # Rows without a complex counterpart: (name, statement, pygame statement or None).
 EXTRA = [
+    ("Vec3 v.zyx = w", "a3.zyx = b3", None),
+    ("Vec3 v.zyx", "a3.zyx", None),
     ("Vec3i construct", "Vec3i(1, 2, 3)", None),
     ("Vec3i a + b", "i3 + j3", None),
     ("Vec3i a * 2", "i3 * 2", None),

@@ -90,14 +90,12 @@ def expected_read(cls, source_raw, name):
     return [table[c] if c in table else source_raw[COMPONENTS.index(c)] for c in name]
 
 
-def expected_store(owner_raw, value_raw, name, same):
+def expected_store(owner_raw, value_raw, name):
     """Component bytes after `owner.name = value`: component i of the value goes
-    to the component named by letter i, in letter order; when the value is the
-    owner itself each read sees the stores before it."""
+    to the component named by letter i."""
     out = list(owner_raw)
-    source = out if same else value_raw
     for i, letter in enumerate(name):
-        out[COMPONENTS.index(letter)] = source[i]
+        out[COMPONENTS.index(letter)] = value_raw[i]
     return out
 
 
@@ -335,34 +333,55 @@ def test_permutation_setters_store_in_letter_order(cls):
         u = make(cls, *other)
         before = raw(v)
         setattr(v, name, u)
-        assert raw(v) == expected_store(before, raw(u), name, same=False), name
+        assert raw(v) == expected_store(before, raw(u), name), name
         assert raw(getattr(v, name)) == raw(u), name  # a store undoes the read
         assert raw(u) == [encode(cls, x) for x in other]
-        # Assigned to itself, later reads see earlier stores.
-        v = make(cls, *values)
-        before = raw(v)
-        setattr(v, name, v)
-        assert raw(v) == expected_store(before, before, name, same=True), name
+
+
+def _self_assignment_cases():
+    """Every permutation name of every class, with components that tell the
+    letters apart: extended values that no double holds, and int64 extremes."""
+    sources = {
+        m.Vec2: lambda: m.Vec2(1, 2) / 3,
+        m.Vec3: lambda: m.Vec3(1, 2, 4) / 3,
+        m.Vec4: lambda: m.Vec4(1, 2, 4, 5) / 3,
+        m.Vec2i: lambda: m.Vec2i(-(2**63), 2**63 - 1),
+        m.Vec3i: lambda: m.Vec3i(-(2**63), 2**63 - 1, -1),
+        m.Vec4i: lambda: m.Vec4i(-(2**63), 2**63 - 1, -1, 12345678901),
+    }
+    return [
+        pytest.param(cls, source, name, id=f"{cls.__name__}.{name}")
+        for cls, source in sources.items()
+        for name in swizzle_names(SIZE[cls])
+        if is_permutation(name, SIZE[cls])
+    ]
+
+
+@pytest.mark.parametrize("cls, source, name", _self_assignment_cases())
+def test_self_assignment_equals_assignment_from_a_copy(cls, source, name):
+    v = source()
+    assert len(set(raw(v))) == SIZE[cls]
+    copy = make(cls, *raw(v))
+    w = make(cls, *raw(v))
+    setattr(v, name, v)
+    setattr(w, name, copy)
+    assert raw(v) == raw(w) == expected_store(raw(copy), raw(copy), name)
 
 
 @pytest.mark.parametrize(
-    "cls, name, expected",
+    "cls, name, values, expected",
     [
-        (m.Vec2, "yx", "aa"),
-        (m.Vec2i, "xy", "ab"),
-        (m.Vec3, "zxy", "baa"),
-        (m.Vec3i, "xzy", "abb"),
-        (m.Vec4, "wzyx", "abba"),
-        (m.Vec4, "xwzy", "abcb"),
-        (m.Vec4i, "wxyz", "bcaa"),
-        (m.Vec4i, "ywxz", "caaa"),
+        (m.Vec2, "yx", (1, 2), (2, 1)),
+        (m.Vec3i, "zyx", (1, 2, 3), (3, 2, 1)),
+        (m.Vec3, "zxy", (1, 2, 3), (2, 3, 1)),
+        (m.Vec4, "wzyx", (1, 2, 3, 4), (4, 3, 2, 1)),
+        (m.Vec4i, "xwzy", (1, 2, 3, 4), (1, 4, 3, 2)),
     ],
 )
-def test_self_assignment_examples(cls, name, expected):
-    letters = "abcd"[: SIZE[cls]]
-    v = make(cls, *range(1, SIZE[cls] + 1))
+def test_self_assignment_examples(cls, name, values, expected):
+    v = cls(*values)
     setattr(v, name, v)
-    assert raw(v) == [encode(cls, letters.index(c) + 1) for c in expected]
+    assert v == cls(*expected)
 
 
 def test_assigning_a_read_goes_through_a_separate_copy():
@@ -383,7 +402,7 @@ def test_float_setters_copy_bits_exactly(value):
     v = make(m.Vec3)
     before = raw(v)
     v.zxy = u
-    assert raw(v) == expected_store(before, raw(u), "zxy", same=False)
+    assert raw(v) == expected_store(before, raw(u), "zxy")
 
 
 def _wrong_values(cls):

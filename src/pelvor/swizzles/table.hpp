@@ -139,9 +139,9 @@ struct Swizzle {
         return reinterpret_cast<PyObject*>(r);
     }
 
-    // Component i of the value goes to the component named by letter i, in
-    // letter order, each read just before its own store (so `v.yx = v` sees
-    // the first store).
+    // Component i of the value goes to the component named by letter i. Every
+    // component of the value is read before the first store, so the value may
+    // be the vector itself: `v.yx = v` swaps, `v.wzyx = v` reverses.
     static int set(PyObject* self, PyObject* value, void*) {
         if (!value) return refuse_delete();
         if (!Source::check(value) && !arg_type_test(value, &Source::type, "vec")) return -1;
@@ -165,7 +165,9 @@ private:
 
     template <std::size_t... I>
     static void store(T* dst, const T* src, std::index_sequence<I...>) noexcept {
-        (copy_exact(dst[L], src[I]), ...);
+        T held[len];
+        (copy_exact(held[I], src[I]), ...);
+        (copy_exact(dst[L], held[I]), ...);
     }
 };
 
