@@ -8,7 +8,7 @@ from hypothesis import given
 from hypothesis import strategies as st
 
 from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3
-from transform_support import LD, exact, fields, same, sin_cos, tb_names
+from support import LD, exact, fields, same, sin_cos, tb_names
 
 pytestmark = pytest.mark.filterwarnings("ignore::RuntimeWarning")
 

@@ -4,7 +4,7 @@ import pytest
 
 import pelvor._pelvor as m
 from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3
-from transform_support import bits, doubles, exact, extended_2d, extended_3d, fields, same, tb_names
+from support import TRANSFORM_FREELIST, bits, doubles, exact, extended_2d, extended_3d, fields, same, tb_names
 
 IDENTITY_2D = [1.0, 0.0, 0.0, 1.0, 0.0, 0.0]
 IDENTITY_3D = [1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0]
@@ -135,13 +135,13 @@ def test_free_list_reuses_the_last_released_object_zero_filled(cls, no_gc):
 
 
 def test_free_list_keeps_at_most_1024_transforms(no_gc):
-    drain = [Transform3D.__new__(Transform3D) for _ in range(1024)]  # the free list is empty now
-    transforms = [Transform3D.__new__(Transform3D) for _ in range(1100)]
+    drain = [Transform3D.__new__(Transform3D) for _ in range(TRANSFORM_FREELIST)]  # the free list is empty now
+    transforms = [Transform3D.__new__(Transform3D) for _ in range(TRANSFORM_FREELIST + 76)]
     addresses = [id(t) for t in transforms]
     for i in range(len(transforms)):  # release in list order
         transforms[i] = None
-    again = [Transform3D.__new__(Transform3D) for _ in range(1024)]
-    assert [id(t) for t in again] == addresses[1023::-1]
+    again = [Transform3D.__new__(Transform3D) for _ in range(TRANSFORM_FREELIST)]
+    assert [id(t) for t in again] == addresses[TRANSFORM_FREELIST - 1::-1]
     del drain
 
 

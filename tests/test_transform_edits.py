@@ -7,7 +7,7 @@ from hypothesis import given
 from hypothesis import strategies as st
 
 from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3
-from transform_support import LD, exact, extended_2d, extended_3d, fields, same, sin_cos, tb_names
+from support import LD, exact, extended_2d, extended_3d, fields, same, sin_cos, tb_names
 
 pytestmark = pytest.mark.filterwarnings("ignore::RuntimeWarning")
 
@@ -262,7 +262,7 @@ def test_edit_errors_leave_the_transform_unchanged(edit, cls, exc, message, entr
     if entry:
         assert names[-1] == f"pelvor._pelvor.{cls.__name__}.{entry}"
     else:
-        assert not any(name.startswith("pelvor._pelvor") for name in names)
+        assert tb_names(excinfo, own=True) == []
     assert same(fields(t), before)
 
 

@@ -5,7 +5,7 @@ import math
 import pytest
 
 from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec3
-from transform_support import exact, extended_2d, extended_3d, fields, same, tb_names
+from support import exact, extended_2d, extended_3d, fields, same, tb_names
 
 NAN = math.nan
 INF = math.inf
