@@ -8,9 +8,9 @@ from hypothesis import given
 from hypothesis import strategies as st
 
 import pelvor._pelvor as m
-from vec_helpers import (
-    INT64_MAX, INT64_MIN, LD, all_classes, components, dim, extended_vec3, float_classes, int_classes, is_int_class,
-    make, module_tb_names, rounded_copy,
+from support import (
+    INT64_MAX, INT64_MIN, LD, SIZE, all_classes, components, extended_vec3, float_classes, int_classes, is_int_class,
+    make, rounded_copy, tb_names,
 )
 
 LETTERS = "xyzw"
@@ -71,13 +71,13 @@ def key_error_text(cls, index):
 @all_classes
 def test_properties_and_items_agree(cls):
     v = make(cls)
-    n = dim(cls)
+    n = SIZE[cls]
     for i, name in enumerate(LETTERS[:n]):
         setattr(v, name, 10 + i)
     assert [v[i] for i in range(n)] == [10 + i for i in range(n)]
     for i in range(n):
         v[i] = 20 + i
-    assert components(v) == [20 + i for i in range(n)]
+    assert components(v) == tuple(20 + i for i in range(n))
     assert all(type(c) is (int if is_int_class(cls) else float) for c in components(v))
     for name in LETTERS[n:]:
         assert not hasattr(v, name)
@@ -85,7 +85,7 @@ def test_properties_and_items_agree(cls):
 
 @all_classes
 def test_component_properties_have_no_docstring_and_stand_last(cls):
-    names = list(LETTERS[:dim(cls)])
+    names = list(LETTERS[:SIZE[cls]])
     for name in names:
         assert getattr(cls, name).__doc__ is None
     assert [k for k in vars(cls) if k in names] == names
@@ -102,7 +102,7 @@ def test_component_properties_have_no_docstring_and_stand_last(cls):
 @float_classes
 def test_float_component_values(cls, value, stored):
     v = make(cls)
-    for i, name in enumerate(LETTERS[:dim(cls)]):
+    for i, name in enumerate(LETTERS[:SIZE[cls]]):
         setattr(v, name, value)
         assert repr(getattr(v, name)) == repr(stored)
         v[i] = value
@@ -120,7 +120,7 @@ def test_float_component_values(cls, value, stored):
 @int_classes
 def test_integer_component_values(cls, value, stored):
     v = make(cls)
-    for i, name in enumerate(LETTERS[:dim(cls)]):
+    for i, name in enumerate(LETTERS[:SIZE[cls]]):
         setattr(v, name, value)
         got = getattr(v, name)
         assert got == stored and type(got) is int
@@ -159,12 +159,12 @@ def test_writing_a_component_back_stores_its_double():
 @float_classes
 def test_float_component_errors_leave_the_vector_unchanged(cls, value, exc, text):
     v = make(cls, 1, 2)
-    for name in LETTERS[:dim(cls)]:
+    for name in LETTERS[:SIZE[cls]]:
         with pytest.raises(exc) as excinfo:
             setattr(v, name, value)
         assert str(excinfo.value) == text
-        assert module_tb_names(excinfo) == [f"pelvor._pelvor.{cls.__name__}.{name}.__set__"]
-    assert components(v)[:2] == [1.0, 2.0]
+        assert tb_names(excinfo, own=True) == [f"pelvor._pelvor.{cls.__name__}.{name}.__set__"]
+    assert components(v)[:2] == (1.0, 2.0)
 
 
 @pytest.mark.parametrize(
@@ -184,15 +184,15 @@ def test_float_component_errors_leave_the_vector_unchanged(cls, value, exc, text
 @int_classes
 def test_integer_component_errors_leave_the_vector_unchanged(cls, value, exc, text):
     v = make(cls, 1, 2)
-    for i, name in enumerate(LETTERS[:dim(cls)]):
+    for i, name in enumerate(LETTERS[:SIZE[cls]]):
         for action, entry in ((lambda: setattr(v, name, value), f"{name}.__set__"),
                               (lambda: v.__setitem__(i, value), "__setitem__")):
             with pytest.raises(exc) as excinfo:
                 action()
             if text:
                 assert str(excinfo.value) == text
-            assert module_tb_names(excinfo) == [f"pelvor._pelvor.{cls.__name__}.{entry}"]
-    assert components(v)[:2] == [1, 2]
+            assert tb_names(excinfo, own=True) == [f"pelvor._pelvor.{cls.__name__}.{entry}"]
+    assert components(v)[:2] == (1, 2)
 
 
 @int_classes
@@ -211,20 +211,20 @@ def test_int_subclass_from_int_is_used_after_a_warning(cls):
 @all_classes
 def test_deleting_a_component_is_refused(cls):
     v = make(cls, 1, 2)
-    for name in LETTERS[:dim(cls)]:
+    for name in LETTERS[:SIZE[cls]]:
         with pytest.raises(NotImplementedError) as excinfo:
             delattr(v, name)
         assert str(excinfo.value) == "__del__"
-        assert module_tb_names(excinfo) == []
-    assert components(v)[:2] == [1, 2]
+        assert tb_names(excinfo, own=True) == []
+    assert components(v)[:2] == (1, 2)
 
 
 # ---- len and item access --------------------------------------------------------------
 
 @all_classes
 def test_len(cls):
-    assert len(cls.__new__(cls)) == dim(cls) == int(cls.__name__[3])
-    assert cls.__len__(cls.__new__(cls)) == dim(cls)
+    assert len(cls.__new__(cls)) == SIZE[cls] == int(cls.__name__[3])
+    assert cls.__len__(cls.__new__(cls)) == SIZE[cls]
 
 
 @pytest.mark.parametrize("key, index", [(1, 1), (1.9, 1), (-0.5, 0), (True, 1), (False, 0),
@@ -245,7 +245,7 @@ def assert_key_errors(v, key, shown):
             action()
         assert type(excinfo.value) is KeyError
         assert excinfo.value.args == (key_error_text(cls, shown),)
-        assert module_tb_names(excinfo) == [f"pelvor._pelvor.{cls.__name__}.{entry}"]
+        assert tb_names(excinfo, own=True) == [f"pelvor._pelvor.{cls.__name__}.{entry}"]
     assert components(v) == before
 
 
@@ -258,7 +258,7 @@ def test_index_out_of_range_is_a_key_error(cls, key, shown):
 
 @all_classes
 def test_index_just_past_the_end(cls):
-    n = dim(cls)
+    n = SIZE[cls]
     v = make(cls, 5, 6)
     assert_key_errors(v, n, n)
     assert_key_errors(v, n + 0.9, n)
@@ -290,8 +290,8 @@ def test_bad_keys(cls, key, exc, text):
             action()
         if text:
             assert str(excinfo.value) == text
-        assert module_tb_names(excinfo) == [f"pelvor._pelvor.{cls.__name__}.{entry}"]
-    assert components(v)[:2] == [5, 6]
+        assert tb_names(excinfo, own=True) == [f"pelvor._pelvor.{cls.__name__}.{entry}"]
+    assert components(v)[:2] == (5, 6)
 
 
 @all_classes
@@ -310,7 +310,7 @@ def test_setitem_converts_key_then_value_then_tests_the_range(cls):
         v[5] = big_value
     with pytest.raises(KeyError):
         v[5] = 1
-    assert components(v)[:2] == [5, 6]
+    assert components(v)[:2] == (5, 6)
 
 
 @all_classes
@@ -320,13 +320,13 @@ def test_subscript_deletion_is_refused_before_the_key_is_read(cls):
         with pytest.raises(NotImplementedError) as excinfo:
             del v[key]
         assert str(excinfo.value) == f"Subscript deletion not supported by pelvor._pelvor.{cls.__name__}"
-        assert module_tb_names(excinfo) == []
-    assert components(v)[:2] == [5, 6]
+        assert tb_names(excinfo, own=True) == []
+    assert components(v)[:2] == (5, 6)
 
 
 @all_classes
 def test_sequence_access_by_position(cls):
-    values = list(range(1, dim(cls) + 1))
+    values = list(range(1, SIZE[cls] + 1))
     v = make(cls, *values)
     rev = list(reversed(v))
     assert rev == values[::-1]

@@ -1,7 +1,6 @@
 import math
 import operator
 import sys
-import traceback
 
 import numpy as np
 import pytest
@@ -9,17 +8,23 @@ from hypothesis import given
 from hypothesis import strategies as st
 
 from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
-from vecsupport import (
+from support import (
     ALL_CLASSES,
     FLOAT_CLASSES,
-    I64_MAX,
-    I64_MIN,
+    INT64_MAX,
+    INT64_MIN,
     INT_CLASSES,
+    LD,
     SIZE,
-    comps,
-    ext,
+    all_classes,
+    components,
+    exact,
+    float_classes,
+    int64s,
+    int_classes,
     is_int_class,
-    ld,
+    same,
+    tb_names,
     trunc_div,
     wrap,
 )
@@ -28,8 +33,7 @@ BINARY = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator
 INPLACE = {"+": operator.iadd, "-": operator.isub, "*": operator.imul, "/": operator.itruediv}
 SLOT = {"+": "add", "-": "sub", "*": "mul", "/": "truediv"}
 
-int64s = st.integers(I64_MIN, I64_MAX)
-# Finite doubles whose results stay readable at full precision (see ext()).
+# Finite doubles of moderate magnitude, and the zeros.
 doubles = st.one_of(
     st.just(0.0),
     st.just(-0.0),
@@ -51,14 +55,6 @@ def run(symbol, left, right, inplace):
         assert result is left
         return result
     return BINARY[symbol](left, right)
-
-
-def same_ld(a, b):
-    """Equal extended values, NaN equal to NaN, zeros compared with their sign."""
-    a, b = np.longdouble(a), np.longdouble(b)
-    if np.isnan(a) or np.isnan(b):
-        return bool(np.isnan(a) and np.isnan(b))
-    return bool(a == b and np.signbit(a) == np.signbit(b))
 
 
 # ---- Results
@@ -87,10 +83,10 @@ def same_ld(a, b):
     ],
 )
 def test_operator_results(expr, expected):
-    assert comps(expr()) == expected
+    assert components(expr()) == expected
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 @pytest.mark.parametrize("symbol", list(BINARY))
 def test_binary_result_is_new_and_operands_unchanged(cls, symbol):
     a, b = sample(cls, 3), sample(cls, 1)
@@ -98,46 +94,46 @@ def test_binary_result_is_new_and_operands_unchanged(cls, symbol):
         result = BINARY[symbol](a, right)
         assert type(result) is cls
         assert result is not a and result is not right
-        assert comps(a) == comps(sample(cls, 3))
-        assert comps(b) == comps(sample(cls, 1))
+        assert components(a) == components(sample(cls, 3))
+        assert components(b) == components(sample(cls, 1))
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 @pytest.mark.parametrize("symbol", list(INPLACE))
 def test_inplace_changes_and_returns_the_left_operand(cls, symbol):
     v = sample(cls, 3)
     alias = v
-    expected = comps(BINARY[symbol](sample(cls, 3), sample(cls, 1)))
+    expected = components(BINARY[symbol](sample(cls, 3), sample(cls, 1)))
     count = sys.getrefcount(v)
     v = INPLACE[symbol](v, sample(cls, 1))
-    assert v is alias and comps(alias) == expected
+    assert v is alias and components(alias) == expected
     v = INPLACE[symbol](v, 2)
     assert v is alias
     assert sys.getrefcount(v) == count
     # The same object on both sides reads each component before writing it.
     w = sample(cls, 2)
     w -= w
-    assert comps(w) == comps(cls())
+    assert components(w) == components(cls())
     assert getattr(alias, f"__i{SLOT[symbol]}__")(1) is alias
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_unary_operators_make_new_vectors(cls):
     v = cls(*([-3, 0, 5, -7][: SIZE[cls]]))
     neg, pos = -v, +v
     assert type(neg) is cls and type(pos) is cls
     assert neg is not v and pos is not v
-    assert comps(neg) == tuple(-c for c in comps(v))
-    assert comps(pos) == comps(v)
+    assert components(neg) == tuple(-c for c in components(v))
+    assert components(pos) == components(v)
     assert pos == v and -neg == v
-    assert comps(v) == comps(cls(*([-3, 0, 5, -7][: SIZE[cls]])))
+    assert components(v) == components(cls(*([-3, 0, 5, -7][: SIZE[cls]])))
 
 
 # ---- Float arithmetic against the extended-precision oracle
 
 
 def ld_op(symbol, a, b):
-    a, b = np.longdouble(a), np.longdouble(b)
+    a, b = LD(a), LD(b)
     with np.errstate(all="ignore"):
         return {"+": a + b, "-": a - b, "*": a * b, "/": a / b}[symbol]
 
@@ -155,47 +151,47 @@ def test_float_arithmetic_matches_longdouble(inplace, symbol, data):
     if data.draw(st.booleans()):
         left, left_ld = cls(*a) + 1e-30, [ld_op("+", x, 1e-30) for x in a]
     else:
-        left, left_ld = cls(*a), [ld(x) for x in a]
-    assert all(same_ld(x, y) for x, y in zip(ext(left), left_ld))
+        left, left_ld = cls(*a), [LD(x) for x in a]
+    assert same(exact(left), left_ld)
 
     r = run(symbol, left, cls(*b), inplace)
     expected = [ld_op(symbol, x, y) for x, y in zip(left_ld, b)]
-    assert all(same_ld(x, y) for x, y in zip(ext(r), expected))
+    assert same(exact(r), expected)
 
     r2 = run(symbol, cls(*a), s, inplace)
     expected2 = [ld_op(symbol, x, s) for x in a]
-    assert all(same_ld(x, y) for x, y in zip(ext(r2), expected2))
+    assert same(exact(r2), expected2)
 
 
 def test_extended_precision_survives_between_operations():
-    assert comps(Vec2(1, 0) + 1e-17)[0] == 1.0
-    assert comps((Vec2(1, 0) + 1e-17) - 1)[0] == 9.974659986866641e-18
+    assert components(Vec2(1, 0) + 1e-17)[0] == 1.0
+    assert components((Vec2(1, 0) + 1e-17) - 1)[0] == 9.974659986866641e-18
     big = Vec2(1e308, 0) * 10
-    assert comps(big)[0] == math.inf
-    assert comps(big / 10)[0] == 1e308
+    assert components(big)[0] == math.inf
+    assert components(big / 10)[0] == 1e308
     v = Vec2(1e308, 0)
     v *= 10
-    assert comps(v)[0] == math.inf
+    assert components(v)[0] == math.inf
     v /= 10
-    assert comps(v)[0] == 1e308
+    assert components(v)[0] == 1e308
 
 
 def test_float_division_by_zero_gives_infinities_and_nan():
-    assert comps(Vec2(1, -1) / 0) == (math.inf, -math.inf)
-    x, y = comps(Vec2(0, 1) / 0.0)
+    assert components(Vec2(1, -1) / 0) == (math.inf, -math.inf)
+    x, y = components(Vec2(0, 1) / 0.0)
     assert math.isnan(x) and y == math.inf
-    assert comps(Vec2(1, -1) / -Vec2(0, 0)) == (-math.inf, math.inf)
+    assert components(Vec2(1, -1) / -Vec2(0, 0)) == (-math.inf, math.inf)
     v = Vec3(1, -1, 0)
     v /= 0
-    assert comps(v)[:2] == (math.inf, -math.inf) and math.isnan(comps(v)[2])
+    assert components(v)[:2] == (math.inf, -math.inf) and math.isnan(components(v)[2])
     w = Vec2(math.inf, 1)
     w -= w
-    assert math.isnan(comps(w)[0]) and comps(w)[1] == 0.0
+    assert math.isnan(components(w)[0]) and components(w)[1] == 0.0
 
 
 def test_scalars_enter_float_arithmetic_at_double_precision():
-    assert comps(Vec2(0, 0) + (2**53 + 1)) == comps(Vec2(0, 0) + 2**53)
-    assert ext(Vec2(0, 0) + (2**53 + 1)) == ext(Vec2(0, 0) + 2**53)
+    assert components(Vec2(0, 0) + (2**53 + 1)) == components(Vec2(0, 0) + 2**53)
+    assert exact(Vec2(0, 0) + (2**53 + 1)) == exact(Vec2(0, 0) + 2**53)
 
     class F(float):
         def __float__(self):
@@ -205,32 +201,32 @@ def test_scalars_enter_float_arithmetic_at_double_precision():
         def __float__(self):
             return 0.5
 
-    assert comps(Vec2(1, 2) * F(3.0)) == (3.0, 6.0)
-    assert comps(Vec2(1, 2) * I(3)) == (0.5, 1.0)
+    assert components(Vec2(1, 2) * F(3.0)) == (3.0, 6.0)
+    assert components(Vec2(1, 2) * I(3)) == (0.5, 1.0)
     v = Vec2(1, 2)
     v += I(3)
-    assert comps(v) == (1.5, 2.5)
+    assert components(v) == (1.5, 2.5)
 
 
-@pytest.mark.parametrize("cls", FLOAT_CLASSES)
+@float_classes
 def test_float_negation_flips_the_sign_bit(cls):
     n = SIZE[cls]
     v = cls(*([0.0, -0.0, math.inf, math.nan][:n]))
     neg = -v
-    signs = [math.copysign(1.0, c) for c in comps(neg)]
+    signs = [math.copysign(1.0, c) for c in components(neg)]
     assert signs == [-1.0, 1.0, -1.0, -1.0][:n]
-    assert comps(neg)[:2] == (0.0, 0.0)
-    assert n < 3 or comps(neg)[2] == -math.inf
-    assert n < 4 or math.isnan(comps(neg)[3])
+    assert components(neg)[:2] == (0.0, 0.0)
+    assert n < 3 or components(neg)[2] == -math.inf
+    assert n < 4 or math.isnan(components(neg)[3])
     # Twice gives every bit back, the extra precision included.
     x = cls(*([1.0] * n)) + 1e-30
-    assert ext(-(-x)) == ext(x) and ext(+x) == ext(x)
-    assert ext(-x) == tuple(-c for c in ext(x))
+    assert exact(-(-x)) == exact(x) and exact(+x) == exact(x)
+    assert exact(-x) == tuple(-c for c in exact(x))
 
 
 def test_float_unary_plus_keeps_nan_and_negative_zero():
     pos = +Vec2(-0.0, -math.nan)
-    x, y = comps(pos)
+    x, y = components(pos)
     assert math.copysign(1.0, x) == -1.0
     assert math.isnan(y) and math.copysign(1.0, y) == -1.0
 
@@ -259,19 +255,19 @@ def test_int_arithmetic_matches_python(inplace, symbol, data):
     b = data.draw(st.lists(nonzero, min_size=n, max_size=n))
     s = data.draw(nonzero)
     r = run(symbol, cls(*a), cls(*b), inplace)
-    assert comps(r) == tuple(int_oracle(symbol, x, y) for x, y in zip(a, b))
+    assert components(r) == tuple(int_oracle(symbol, x, y) for x, y in zip(a, b))
     r = run(symbol, cls(*a), s, inplace)
-    assert comps(r) == tuple(int_oracle(symbol, x, s) for x in a)
+    assert components(r) == tuple(int_oracle(symbol, x, s) for x in a)
 
 
 # Operands at the edges of the int64 range: every overflowing case of each
 # operator, in each form, so that the sanitizers see them all.
-EDGES = [I64_MIN, I64_MIN + 1, -(2**62), -3, -1, 0, 1, 2, 3, 2**62, I64_MAX - 1, I64_MAX]
+EDGES = [INT64_MIN, INT64_MIN + 1, -(2**62), -3, -1, 0, 1, 2, 3, 2**62, INT64_MAX - 1, INT64_MAX]
 
 
 @pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])
 @pytest.mark.parametrize("symbol", list(BINARY))
-@pytest.mark.parametrize("cls", INT_CLASSES)
+@int_classes
 def test_int_wraps_at_the_edges(cls, symbol, inplace):
     n = SIZE[cls]
     pairs = [(a, b) for a in EDGES for b in EDGES if symbol != "/" or b != 0]
@@ -280,44 +276,44 @@ def test_int_wraps_at_the_edges(cls, symbol, inplace):
         chunk += [(1, 1)] * (n - len(chunk))
         a, b = zip(*chunk)
         r = run(symbol, cls(*a), cls(*b), inplace)
-        assert comps(r) == tuple(int_oracle(symbol, x, y) for x, y in chunk)
+        assert components(r) == tuple(int_oracle(symbol, x, y) for x, y in chunk)
         for s in b:
             r = run(symbol, cls(*a), s, inplace)
-            assert comps(r) == tuple(int_oracle(symbol, x, s) for x in a)
+            assert components(r) == tuple(int_oracle(symbol, x, s) for x in a)
 
 
 @pytest.mark.parametrize(
     "expr,expected",
     [
-        (lambda: Vec2i(I64_MAX, 0) + 1, (I64_MIN, 1)),
+        (lambda: Vec2i(INT64_MAX, 0) + 1, (INT64_MIN, 1)),
         (lambda: Vec2i(2**62, 3) * 4, (0, 12)),
-        (lambda: Vec2i(I64_MIN, 5) / -1, (I64_MIN, -5)),
-        (lambda: Vec2i(I64_MIN, 5) / Vec2i(-1, -1), (I64_MIN, -5)),
-        (lambda: Vec2i(I64_MIN, 0) - 1, (I64_MAX, -1)),
-        (lambda: Vec2i(1, 2) + I64_MIN, (I64_MIN + 1, I64_MIN + 2)),
-        (lambda: -Vec4i(I64_MIN, 0, 1, -1), (I64_MIN, 0, -1, 1)),
+        (lambda: Vec2i(INT64_MIN, 5) / -1, (INT64_MIN, -5)),
+        (lambda: Vec2i(INT64_MIN, 5) / Vec2i(-1, -1), (INT64_MIN, -5)),
+        (lambda: Vec2i(INT64_MIN, 0) - 1, (INT64_MAX, -1)),
+        (lambda: Vec2i(1, 2) + INT64_MIN, (INT64_MIN + 1, INT64_MIN + 2)),
+        (lambda: -Vec4i(INT64_MIN, 0, 1, -1), (INT64_MIN, 0, -1, 1)),
         (lambda: Vec2i(7, -7) / Vec2i(-2, -2), (-3, 3)),
     ],
 )
 def test_int_edge_results(expr, expected):
-    assert comps(expr()) == expected
+    assert components(expr()) == expected
 
 
 def test_int_inplace_wrap_and_back():
-    v = Vec2i(I64_MAX, I64_MIN)
+    v = Vec2i(INT64_MAX, INT64_MIN)
     v += 1
-    assert comps(v) == (I64_MIN, I64_MIN + 1)
+    assert components(v) == (INT64_MIN, INT64_MIN + 1)
     v -= 1
-    assert comps(v) == (I64_MAX, I64_MIN)
-    v = Vec2i(I64_MIN, 4)
+    assert components(v) == (INT64_MAX, INT64_MIN)
+    v = Vec2i(INT64_MIN, 4)
     v /= -1
-    assert comps(v) == (I64_MIN, -4)
+    assert components(v) == (INT64_MIN, -4)
     v = Vec2i(7, -7)
     v /= 2
-    assert comps(v) == (3, -3)
+    assert components(v) == (3, -3)
 
 
-@pytest.mark.parametrize("cls", INT_CLASSES)
+@int_classes
 def test_int_scalars_are_read_exactly(cls):
     class I(int):
         def __int__(self):
@@ -330,13 +326,13 @@ def test_int_scalars_are_read_exactly(cls):
             raise AssertionError
 
     v = sample(cls)
-    assert comps(v + I(-1)) == tuple(c - 1 for c in comps(v))
+    assert components(v + I(-1)) == tuple(c - 1 for c in components(v))
     v *= I(3)
-    assert comps(v) == tuple(3 * c for c in comps(sample(cls)))
+    assert components(v) == tuple(3 * c for c in components(sample(cls)))
 
 
 @pytest.mark.parametrize("inplace", [False, True], ids=["binary", "inplace"])
-@pytest.mark.parametrize("cls", INT_CLASSES)
+@int_classes
 def test_int_division_by_zero_is_refused(cls, inplace):
     n = SIZE[cls]
     for divisor in (0, False, cls(*([5] * (n - 1) + [0])), cls(*([0] + [5] * (n - 1)))):
@@ -345,9 +341,9 @@ def test_int_division_by_zero_is_refused(cls, inplace):
             run("/", v, divisor, inplace)
         assert str(info.value) == "integer division by zero"
         # Nothing was written, not even the components before the zero.
-        assert comps(v) == comps(sample(cls, 10))
+        assert components(v) == components(sample(cls, 10))
         # The refusal is the operator's own: its entry is the innermost one.
-        names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+        names = tb_names(info)
         op = "itruediv" if inplace else "truediv"
         assert names[-1] == f"pelvor._pelvor.{cls.__name__}.__{op}__"
         assert not any("___" in name for name in names)
@@ -360,8 +356,8 @@ def test_out_of_range_scalars_overflow_and_change_nothing(symbol, inplace):
         v = sample(cls)
         with pytest.raises(OverflowError) as info:
             run(symbol, v, value, inplace)
-        assert comps(v) == comps(sample(cls))
-        names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+        assert components(v) == components(sample(cls))
+        names = tb_names(info)
         slot = f"__i{SLOT[symbol]}__" if inplace else f"__{SLOT[symbol]}__"
         assert names[-1] == f"pelvor._pelvor.{cls.__name__}.{slot}"
 
@@ -387,7 +383,7 @@ def refused(cls):
     return values
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 @pytest.mark.parametrize("symbol", list(BINARY))
 def test_refused_right_operands(cls, symbol):
     plain, mul = texts(cls)
@@ -404,8 +400,8 @@ def test_refused_right_operands(cls, symbol):
                 run(symbol, v, value, inplace)
             assert type(info.value) is TypeError
             assert str(info.value) == text + (value if isinstance(value, str) else format(value, ""))
-            assert comps(v) == comps(sample(cls))
-            names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+            assert components(v) == components(sample(cls))
+            names = tb_names(info)
             slot = f"__i{SLOT[symbol]}__" if inplace else f"__{SLOT[symbol]}__"
             assert names[-1] == f"pelvor._pelvor.{cls.__name__}.{slot}"
 
@@ -417,10 +413,10 @@ def test_inplace_multiplication_refuses_a_transform(cls):
     with pytest.raises(TypeError) as info:
         v *= t
     assert str(info.value) == texts(cls)[0] + format(t, "")
-    assert comps(v) == comps(sample(cls))
+    assert components(v) == components(sample(cls))
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_vector_only_on_the_left(cls):
     v = sample(cls)
     for op in (operator.add, operator.sub, operator.mul, operator.truediv):
@@ -438,7 +434,7 @@ def test_vector_only_on_the_left(cls):
             op(v, 2)
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_error_while_formatting_the_right_operand_propagates(cls):
     class Unformattable:
         def __format__(self, spec):
@@ -448,9 +444,9 @@ def test_error_while_formatting_the_right_operand_propagates(cls):
         v = sample(cls)
         with pytest.raises(ValueError, match="cannot format") as info:
             run("-", v, Unformattable(), inplace)
-        assert comps(v) == comps(sample(cls))
+        assert components(v) == components(sample(cls))
         slot = "__isub__" if inplace else "__sub__"
-        names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+        names = tb_names(info)
         assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.{slot}", "__format__"]
 
 
@@ -477,8 +473,8 @@ def test_vec2_times_transform(cls, fields, v, expected):
     left = cls(*v)
     r = left * t
     assert type(r) is Vec2
-    assert comps(r) == expected
-    assert comps(left) == comps(cls(*v))
+    assert components(r) == expected
+    assert components(left) == components(cls(*v))
     assert t == Transform2D(*fields)
 
 
@@ -496,27 +492,27 @@ def test_vec3_times_transform(cls, fields, v, expected):
     t = Transform3D() if fields is None else Transform3D(*fields)
     r = cls(*v) * t
     assert type(r) is Vec3
-    assert comps(r) == expected
+    assert components(r) == expected
 
 
 def test_transform_product_undoes_a_rigid_motion():
     t = Transform2D(0, 1, -1, 0, 1, 2)
-    assert comps(t * Vec2(2, -2)) == (3.0, 4.0)
-    assert comps((t * Vec2(2, -2)) * t) == (2.0, -2.0)
+    assert components(t * Vec2(2, -2)) == (3.0, 4.0)
+    assert components((t * Vec2(2, -2)) * t) == (2.0, -2.0)
 
 
 def test_int_components_enter_the_product_exactly():
     r = Vec2i(2**53 + 1, 0) * Transform2D()
-    assert comps(r)[0] == 2.0**53
-    assert comps(r - 2**53)[0] == 1.0
-    assert ext(Vec3i(I64_MAX, I64_MIN, 1) * Transform3D()) == (ld(I64_MAX), ld(I64_MIN), ld(1))
+    assert components(r)[0] == 2.0**53
+    assert components(r - 2**53)[0] == 1.0
+    assert exact(Vec3i(INT64_MAX, INT64_MIN, 1) * Transform3D()) == (LD(INT64_MAX), LD(INT64_MIN), LD(1))
 
 
 @given(data=st.data())
 def test_transform_product_matches_longdouble(data):
     size = data.draw(st.sampled_from([2, 3]))
     cls = data.draw(st.sampled_from([Vec2, Vec2i] if size == 2 else [Vec3, Vec3i]))
-    # Moderate magnitudes, so that every result can be read back at full precision.
+    # Moderate magnitudes.
     moderate = st.one_of(st.just(0.0), st.floats(1e-6, 1e6), st.floats(-1e6, -1e-6))
     fields = data.draw(st.lists(moderate, min_size=size * (size + 1), max_size=size * (size + 1)))
     if is_int_class(cls):
@@ -525,14 +521,14 @@ def test_transform_product_matches_longdouble(data):
         v = data.draw(st.lists(moderate, min_size=size, max_size=size))
     t = transform_of(size, fields)
     r = cls(*v) * t
-    f = [ld(x) for x in fields]
+    f = [LD(x) for x in fields]
     columns = [f[k * size : (k + 1) * size] for k in range(size + 1)]
     origin = columns[size]
-    d = [ld(x) - o for x, o in zip(v, origin)]
+    d = [LD(x) - o for x, o in zip(v, origin)]
     expected = []
     for axis in columns[:size]:
         total = axis[0] * d[0]
         for k in range(1, size):
             total = total + axis[k] * d[k]
         expected.append(total)
-    assert all(same_ld(x, y) for x, y in zip(ext(r), expected))
+    assert same(exact(r), expected)

@@ -7,29 +7,28 @@ from hypothesis import given
 from hypothesis import strategies as st
 
 import pelvor._pelvor as m
-from vec_helpers import (
-    FLOAT_CLASSES, INT64_MAX, INT64_MIN, INT_CLASSES, all_classes, bitcast_ld, components, dim, extended_vec3,
-    float_classes, hash_model, int_classes, make, rounded_copy,
+from support import (
+    FLOAT_CLASSES, INT64_MAX, INT64_MIN, INT_CLASSES, SIZE, all_classes, bitcast_ld, extended_vec3,
+    hash_model, int64s, make, rounded_copy,
 )
 
 doubles = st.floats(allow_nan=True, allow_infinity=True)
-int64s = st.integers(INT64_MIN, INT64_MAX)
 
 
 def vectors(classes, elements):
     return st.sampled_from(classes).flatmap(
-        lambda cls: st.tuples(st.just(cls), st.lists(elements, min_size=dim(cls), max_size=dim(cls))))
+        lambda cls: st.tuples(st.just(cls), st.lists(elements, min_size=SIZE[cls], max_size=SIZE[cls])))
 
 
 # ---- equality ---------------------------------------------------------------------
 
 @all_classes
 def test_equal_components_compare_equal(cls):
-    values = range(1, dim(cls) + 1)
+    values = range(1, SIZE[cls] + 1)
     a, b = make(cls, *values), make(cls, *values)
     assert (a == b) is True and (a != b) is False
     assert (a == a) is True
-    for i in range(dim(cls)):
+    for i in range(SIZE[cls]):
         c = make(cls, *values)
         c[i] = 9
         assert (a == c) is False and (a != c) is True
@@ -149,7 +148,7 @@ def test_hash_changes_with_the_vector():
 @all_classes
 def test_truth_value_is_false_only_for_the_zero_vector(cls):
     assert bool(make(cls)) is False
-    for i in range(dim(cls)):
+    for i in range(SIZE[cls]):
         v = make(cls)
         v[i] = -1
         assert bool(v) is True

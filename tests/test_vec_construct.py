@@ -1,31 +1,20 @@
 import math
 import sys
-import traceback
 
-import numpy as np
 import pytest
 from hypothesis import given
 from hypothesis import strategies as st
 
 from pelvor._pelvor import Transform2D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
-from vecsupport import ALL_CLASSES, FLOAT_OF, I64_MAX, I64_MIN, INT_OF, SIZE, comps, ext, is_int_class, ld
-
-int64s = st.integers(I64_MIN, I64_MAX)
+from support import (
+    COUNTERPART, FLOAT_CLASSES, INT64_MAX, INT64_MIN, INT_CLASSES, LD, SIZE, all_classes, components, exact,
+    int64s, is_int_class, of_size, tb_names,
+)
 
 
 def kind(cls, *values):
     """The given numbers as the class's component type."""
     return tuple(int(v) if is_int_class(cls) else float(v) for v in values)
-
-
-def small(cls, n):
-    """The class of the same kind with n components."""
-    return {2: Vec2i, 3: Vec3i, 4: Vec4i}[n] if is_int_class(cls) else {2: Vec2, 3: Vec3, 4: Vec4}[n]
-
-
-def other(cls):
-    """The class of the other kind with the same size."""
-    return FLOAT_OF.get(cls) or INT_OF[cls]
 
 
 class V:
@@ -75,7 +64,7 @@ SHAPES = [
 
 def build(cls, arg):
     if isinstance(arg, V):
-        src = other(cls) if isinstance(arg, O) else small(cls, len(arg.values))
+        src = COUNTERPART[cls] if isinstance(arg, O) else of_size(cls, len(arg.values))
         return src(*kind(src, *arg.values))
     return arg
 
@@ -83,44 +72,44 @@ def build(cls, arg):
 @pytest.mark.parametrize("kind_of", ["float", "int"])
 @pytest.mark.parametrize("size,args,expected", SHAPES)
 def test_every_accepted_shape(kind_of, size, args, expected):
-    cls = {2: Vec2, 3: Vec3, 4: Vec4}[size] if kind_of == "float" else {2: Vec2i, 3: Vec3i, 4: Vec4i}[size]
+    cls = of_size(Vec2 if kind_of == "float" else Vec2i, size)
     real = [build(cls, a) for a in args]
     v = cls(*real)
     assert type(v) is cls
-    assert comps(v) == kind(cls, *expected)
-    assert all(type(c) is (int if is_int_class(cls) else float) for c in comps(v))
+    assert components(v) == kind(cls, *expected)
+    assert all(type(c) is (int if is_int_class(cls) else float) for c in components(v))
     # __init__ on an existing object overwrites every component the same way.
     w = cls(*([9] * size))
     assert w.__init__(*real) is None
-    assert comps(w) == comps(v)
+    assert components(w) == components(v)
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_zero_is_positive_zero_and_reinit_resets(cls):
     v = cls(*range(1, SIZE[cls] + 1))
     v.__init__()
-    assert comps(v) == kind(cls, *[0] * SIZE[cls])
+    assert components(v) == kind(cls, *[0] * SIZE[cls])
     if not is_int_class(cls):
-        assert all(math.copysign(1.0, c) == 1.0 for c in comps(v))
+        assert all(math.copysign(1.0, c) == 1.0 for c in components(v))
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_init_from_itself_changes_nothing(cls):
     v = cls(*range(3, SIZE[cls] + 3))
-    before = comps(v)
+    before = components(v)
     v.__init__(v)
-    assert comps(v) == before
+    assert components(v) == before
 
 
 # ---- Numbers entering float vectors
 
 
 def test_float_numbers_enter_at_double_precision():
-    assert comps(Vec2(0.1)) == (0.1, 0.1)
-    assert comps(Vec2(2**53 + 1) - 2**53) == (0.0, 0.0)  # the int is rounded to double first
-    assert comps(Vec2(float("inf"), -0.0)) == (math.inf, -0.0)
-    assert math.copysign(1.0, comps(Vec2(float("inf"), -0.0))[1]) == -1.0
-    assert all(math.isnan(c) for c in comps(Vec3(float("nan"))))
+    assert components(Vec2(0.1)) == (0.1, 0.1)
+    assert components(Vec2(2**53 + 1) - 2**53) == (0.0, 0.0)  # the int is rounded to double first
+    assert components(Vec2(float("inf"), -0.0)) == (math.inf, -0.0)
+    assert math.copysign(1.0, components(Vec2(float("inf"), -0.0))[1]) == -1.0
+    assert all(math.isnan(c) for c in components(Vec3(float("nan"))))
 
 
 def test_float_and_int_subclasses_go_through_float_conversion():
@@ -132,7 +121,7 @@ def test_float_and_int_subclasses_go_through_float_conversion():
         def __float__(self):
             return 0.25
 
-    assert comps(Vec2(F(1.5), I(7))) == (1.5, 0.25)
+    assert components(Vec2(F(1.5), I(7))) == (1.5, 0.25)
 
     class Bad(int):
         def __float__(self):
@@ -141,7 +130,7 @@ def test_float_and_int_subclasses_go_through_float_conversion():
     v = Vec2(1, 2)
     with pytest.raises(ValueError, match="no float"):
         v.__init__(3, Bad(4))
-    assert comps(v) == (1.0, 2.0)
+    assert components(v) == (1.0, 2.0)
 
 
 def test_int_vectors_read_int_subclasses_without_calling_them():
@@ -152,7 +141,7 @@ def test_int_vectors_read_int_subclasses_without_calling_them():
         def __index__(self):
             raise AssertionError
 
-    assert comps(Vec2i(I(-5), I(2**63 - 1))) == (-5, 2**63 - 1)
+    assert components(Vec2i(I(-5), I(2**63 - 1))) == (-5, 2**63 - 1)
 
 
 @pytest.mark.parametrize(
@@ -163,14 +152,14 @@ def test_number_out_of_range_overflows_and_changes_nothing(cls, args):
     with pytest.raises(OverflowError):
         cls(*args)
     v = cls(*range(1, SIZE[cls] + 1))
-    before = comps(v)
+    before = components(v)
     with pytest.raises(OverflowError):
         v.__init__(*args)
-    assert comps(v) == before
+    assert components(v) == before
 
 
 def test_int_limits_are_stored():
-    assert comps(Vec2i(I64_MAX, I64_MIN)) == (I64_MAX, I64_MIN)
+    assert components(Vec2i(INT64_MAX, INT64_MIN)) == (INT64_MAX, INT64_MIN)
 
 
 # ---- Conversions between the kinds
@@ -178,18 +167,18 @@ def test_int_limits_are_stored():
 
 def test_int_vector_to_float_vector_is_exact():
     v = Vec2(Vec2i(2**53 + 1, -(2**63)))
-    assert ext(v) == (ld(2**53 + 1), ld(-(2**63)))
-    assert comps(v - 2**53) == (1.0, -(2.0**63) - 2.0**53)
+    assert exact(v) == (LD(2**53 + 1), LD(-(2**63)))
+    assert components(v - 2**53) == (1.0, -(2.0**63) - 2.0**53)
 
 
 @given(st.lists(int64s, min_size=4, max_size=4))
 def test_int_float_round_trip_is_exact(values):
-    for icls in (Vec2i, Vec3i, Vec4i):
+    for icls in INT_CLASSES:
         n = SIZE[icls]
         iv = icls(*values[:n])
-        fv = FLOAT_OF[icls](iv)
-        assert ext(fv) == tuple(ld(x) for x in values[:n])
-        assert comps(icls(fv)) == tuple(values[:n])
+        fv = COUNTERPART[icls](iv)
+        assert exact(fv) == tuple(LD(x) for x in values[:n])
+        assert components(icls(fv)) == tuple(values[:n])
 
 
 TRUNCATIONS = [
@@ -199,43 +188,43 @@ TRUNCATIONS = [
     (0.5, 0),
     (-0.0, 0),
     (1e18, 10**18),
-    (-(2.0**63), I64_MIN),
-    (2.0**63, I64_MIN),
-    (-(2.0**64), I64_MIN),
-    (1e300, I64_MIN),
-    (float("inf"), I64_MIN),
-    (float("-inf"), I64_MIN),
-    (float("nan"), I64_MIN),
+    (-(2.0**63), INT64_MIN),
+    (2.0**63, INT64_MIN),
+    (-(2.0**64), INT64_MIN),
+    (1e300, INT64_MIN),
+    (float("inf"), INT64_MIN),
+    (float("-inf"), INT64_MIN),
+    (float("nan"), INT64_MIN),
 ]
 
 
 @pytest.mark.parametrize("value,expected", TRUNCATIONS)
 def test_float_vector_to_int_vector_truncates(value, expected):
-    for fcls in (Vec2, Vec3, Vec4):
+    for fcls in FLOAT_CLASSES:
         n = SIZE[fcls]
-        v = INT_OF[fcls](fcls(*([value] + [1.5] * (n - 1))))
-        assert comps(v) == (expected,) + (1,) * (n - 1)
+        v = COUNTERPART[fcls](fcls(*([value] + [1.5] * (n - 1))))
+        assert components(v) == (expected,) + (1,) * (n - 1)
 
 
 def test_truncation_reads_the_extended_value():
     # 2**63 - 0.5 exists only in the extended format; as a double it would be
     # 2**63, which is out of range.
     below = Vec2(2.0**63, -(2.0**63)) - Vec2(0.5, -0.5)
-    assert comps(Vec2i(below)) == (I64_MAX, -I64_MAX)
+    assert components(Vec2i(below)) == (INT64_MAX, -INT64_MAX)
     # 3 - 2**-60 truncates to 2, although it rounds to 3.0 as a double.
-    assert comps(Vec2i(Vec2(3.0) - 2.0**-60)) == (2, 2)
+    assert components(Vec2i(Vec2(3.0) - 2.0**-60)) == (2, 2)
     # A value beyond the double range is still finite here: out of range, not
     # infinite; brought back into range it truncates as the extended value does.
     huge = Vec2(1e308) * 10
-    assert comps(Vec2i(huge)) == (I64_MIN, I64_MIN)
-    back = np.longdouble(1e308) * 10 / np.longdouble(1e300)
-    assert comps(Vec2i(huge / 1e300)) == (int(back), int(back)) == (999999999, 999999999)
+    assert components(Vec2i(huge)) == (INT64_MIN, INT64_MIN)
+    back = LD(1e308) * 10 / LD(1e300)
+    assert components(Vec2i(huge / 1e300)) == (int(back), int(back)) == (999999999, 999999999)
 
 
 @given(st.floats(allow_nan=False, allow_infinity=False))
 def test_truncation_matches_python_for_doubles(x):
-    expected = int(x) if -(2**63) <= int(x) < 2**63 else I64_MIN
-    assert comps(Vec2i(Vec2(x, -x))) == (expected, expected if expected == I64_MIN else -expected)
+    expected = int(x) if -(2**63) <= int(x) < 2**63 else INT64_MIN
+    assert components(Vec2i(Vec2(x, -x))) == (expected, expected if expected == INT64_MIN else -expected)
 
 
 # ---- Errors
@@ -318,11 +307,11 @@ def test_failed_init_leaves_object_unchanged():
         v.__init__(5, 6, 7, "x")
     with pytest.raises(OverflowError):
         v.__init__(5, 6, 7, 10**400)
-    assert comps(v) == (1.0, 2.0, 3.0, 4.0)
+    assert components(v) == (1.0, 2.0, 3.0, 4.0)
 
 
 @pytest.mark.parametrize("make", [lambda cls, *a, **k: cls(*a, **k), init_on_new], ids=["call", "new+init"])
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_count_and_keyword_errors(make, cls):
     n = SIZE[cls]
     with pytest.raises(TypeError) as info:
@@ -353,17 +342,17 @@ def test_keywords_that_are_not_strings():
 def test_traceback_names_init(make, cls, args, exc):
     with pytest.raises(exc) as info:
         make(cls, *args)
-    names = [frame.name for frame in traceback.extract_tb(info.value.__traceback__)]
+    names = tb_names(info)
     assert names[-1] == f"pelvor._pelvor.{cls.__name__}.__init__"
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_new_ignores_arguments_and_gives_zero(cls):
     v = cls.__new__(cls, 1, 2, "x", k=3)
-    assert comps(v) == kind(cls, *[0] * SIZE[cls])
+    assert components(v) == kind(cls, *[0] * SIZE[cls])
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_failed_construction_drops_its_object(cls, no_gc):
     v = cls(*range(1, SIZE[cls] + 1))
     count = sys.getrefcount(v)
@@ -383,12 +372,12 @@ def test_failed_construction_drops_its_object(cls, no_gc):
 def test_float_vector_keeps_extended_bits_when_copied():
     v = Vec2(1, 0) + 1e-17
     copy = Vec2(v)
-    assert ext(copy) == ext(v)
-    assert ext(copy)[0] == np.longdouble(1) + np.longdouble(1e-17)
-    assert ext(Vec3(v, 2))[:2] == ext(v)
-    assert ext(Vec3(2, v))[1:] == ext(v)
-    assert ext(Vec4(v, v)) == ext(v) + ext(v)
-    assert ext(Vec4(Vec3(v, 7), 8))[:2] == ext(v)
+    assert exact(copy) == exact(v)
+    assert exact(copy)[0] == LD(1) + LD(1e-17)
+    assert exact(Vec3(v, 2))[:2] == exact(v)
+    assert exact(Vec3(2, v))[1:] == exact(v)
+    assert exact(Vec4(v, v)) == exact(v) + exact(v)
+    assert exact(Vec4(Vec3(v, 7), 8))[:2] == exact(v)
 
 
 class Unformattable:
@@ -396,11 +385,11 @@ class Unformattable:
         raise ValueError("cannot format")
 
 
-@pytest.mark.parametrize("cls", ALL_CLASSES)
+@all_classes
 def test_error_while_formatting_the_offending_value_propagates(cls):
     v = cls(*range(1, SIZE[cls] + 1))
     with pytest.raises(ValueError, match="cannot format") as info:
         v.__init__(1, Unformattable())
-    assert comps(v) == comps(cls(*range(1, SIZE[cls] + 1)))
-    names = [f.name for f in traceback.extract_tb(info.value.__traceback__)]
+    assert components(v) == components(cls(*range(1, SIZE[cls] + 1)))
+    names = tb_names(info)
     assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.__init__", "__format__"]

@@ -3,7 +3,7 @@
 import pytest
 
 import pelvor._pelvor as m
-from vec_helpers import ALL_CLASSES, all_classes
+from support import ALL_CLASSES, all_classes
 
 ITER_DOC = (
     "Create an iterator that yields all the elements of the vector in sequence.\n\n"

@@ -5,14 +5,14 @@ import math
 import pytest
 
 import pelvor._pelvor as m
-from vec_helpers import (
-    INT64_MAX, INT64_MIN, ITERATORS, all_classes, dim, extended_vec3, float_classes, int_classes, is_int_class,
-    make, module_tb_names,
+from support import (
+    INT64_MAX, INT64_MIN, ITERATORS, SIZE, all_classes, extended_vec3, float_classes, int_classes, is_int_class,
+    make, tb_names,
 )
 
 
 def values_of(cls):
-    return list(range(1, dim(cls) + 1))
+    return list(range(1, SIZE[cls] + 1))
 
 
 @all_classes
@@ -72,7 +72,7 @@ def test_iterator_holds_a_copy(cls):
 @all_classes
 def test_exhausted_iterator_stays_exhausted(cls):
     it = iter(make(cls, *values_of(cls)))
-    assert [next(it) for _ in range(dim(cls))] == values_of(cls)
+    assert [next(it) for _ in range(SIZE[cls])] == values_of(cls)
     for _ in range(3):
         with pytest.raises(StopIteration) as excinfo:
             next(it)
@@ -95,7 +95,7 @@ def test_next_method_yields_like_the_slot(cls):
 def test_iterator_protocol_and_length_hint(cls):
     it = iter(make(cls))
     assert iter(it) is it
-    n = dim(cls)
+    n = SIZE[cls]
     for _ in range(n + 1):
         assert it.__length_hint__() == n
         next(it, None)
@@ -122,15 +122,15 @@ def test_length_hint_takes_no_arguments(cls, call, text):
 @all_classes
 def test_iterator_class_called_directly_yields_zeros(cls):
     icls = ITERATORS[cls]
-    assert list(icls()) == [0] * dim(cls)
-    assert list(icls(1, 2, k=3)) == [0] * dim(cls)
-    assert list(icls.__new__(icls, 1, 2, x=3)) == [0] * dim(cls)
+    assert list(icls()) == [0] * SIZE[cls]
+    assert list(icls(1, 2, k=3)) == [0] * SIZE[cls]
+    assert list(icls.__new__(icls, 1, 2, x=3)) == [0] * SIZE[cls]
 
 
 @all_classes
 def test_iterator_component_properties(cls):
     icls = ITERATORS[cls]
-    names = "xyzw"[:dim(cls)]
+    names = "xyzw"[:SIZE[cls]]
     assert [k for k in vars(icls) if len(k) == 1] == list(names)
     it = iter(make(cls, *values_of(cls)))
     for i, name in enumerate(names):
@@ -146,11 +146,11 @@ def test_iterator_component_properties(cls):
 @all_classes
 def test_iterator_component_deletion_is_refused(cls):
     it = iter(make(cls, 1, 2))
-    for name in "xyzw"[:dim(cls)]:
+    for name in "xyzw"[:SIZE[cls]]:
         with pytest.raises(NotImplementedError) as excinfo:
             delattr(it, name)
         assert str(excinfo.value) == "__del__"
-        assert module_tb_names(excinfo) == []
+        assert tb_names(excinfo, own=True) == []
     assert list(it)[:2] == [1, 2]
 
 
@@ -164,8 +164,8 @@ def test_float_iterator_component_writes(cls):
     for value, exc in (("a", TypeError), (None, TypeError), (10**400, OverflowError)):
         with pytest.raises(exc) as excinfo:
             it.x = value
-        assert module_tb_names(excinfo) == [f"pelvor._pelvor._{cls.__name__}iterator.x.__set__"]
-    assert list(it) == [1.0, 7.0] + [0.0] * (dim(cls) - 2)
+        assert tb_names(excinfo, own=True) == [f"pelvor._pelvor._{cls.__name__}iterator.x.__set__"]
+    assert list(it) == [1.0, 7.0] + [0.0] * (SIZE[cls] - 2)
 
 
 class IndexOnly:
@@ -193,8 +193,8 @@ def test_integer_iterator_component_writes(cls):
             it.y = value
         if text:
             assert str(excinfo.value) == text
-        assert module_tb_names(excinfo) == [f"pelvor._pelvor._{cls.__name__}iterator.y.__set__"]
-    assert list(it) == [INT64_MIN, -2] + [0] * (dim(cls) - 2)
+        assert tb_names(excinfo, own=True) == [f"pelvor._pelvor._{cls.__name__}iterator.y.__set__"]
+    assert list(it) == [INT64_MIN, -2] + [0] * (SIZE[cls] - 2)
 
 
 def test_integer_extremes_survive_iteration():
@@ -209,10 +209,10 @@ def test_many_live_iterators(cls):
         assert next(it) == i
     del vectors
     for i, it in enumerate(iterators):
-        assert list(it) == [-i] + [0] * (dim(cls) - 2)
+        assert list(it) == [-i] + [0] * (SIZE[cls] - 2)
     # Released iterators are reused, each starting afresh.
     for _ in range(20):
-        assert list(iter(make(cls, 1))) == [1] + [0] * (dim(cls) - 1)
+        assert list(iter(make(cls, 1))) == [1] + [0] * (SIZE[cls] - 1)
 
 
 @all_classes

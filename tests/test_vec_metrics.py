@@ -8,13 +8,12 @@ from hypothesis import given
 from hypothesis import strategies as st
 
 import pelvor._pelvor as m
-from vec_helpers import (
-    FLOAT_CLASSES, INT64_MAX, INT64_MIN, INT_CLASSES, LD, all_classes, components, dim, extended_vec3,
-    float_classes, int_classes, is_int_class, make, module_tb_names, rounded_copy, wrap,
+from support import (
+    FLOAT_CLASSES, INT64_MAX, INT64_MIN, INT_CLASSES, LD, SIZE, all_classes, components, extended_vec3,
+    float_classes, int64s, int_classes, is_int_class, make, rounded_copy, tb_names, wrap,
 )
 
 doubles = st.floats(allow_nan=True, allow_infinity=True)
-int64s = st.integers(INT64_MIN, INT64_MAX)
 
 
 def same_float(result, oracle):
@@ -35,8 +34,8 @@ def vec_pairs(classes, elements):
     return st.sampled_from(classes).flatmap(
         lambda cls: st.tuples(
             st.just(cls),
-            st.lists(elements, min_size=dim(cls), max_size=dim(cls)),
-            st.lists(elements, min_size=dim(cls), max_size=dim(cls)),
+            st.lists(elements, min_size=SIZE[cls], max_size=SIZE[cls]),
+            st.lists(elements, min_size=SIZE[cls], max_size=SIZE[cls]),
         )
     )
 
@@ -93,13 +92,13 @@ def test_cross_examples(cls, a, b, expected):
     va, vb = make(cls, *a), make(cls, *b)
     r = va ^ vb
     assert type(r) is cls and r == make(cls, *expected)
-    assert components(va) == list(a) and components(vb) == list(b)
+    assert components(va) == tuple(a) and components(vb) == tuple(b)
 
 
 def test_cross_of_a_vector_with_itself_is_zero_even_in_place():
     v = make(m.Vec3, 0.1, 0.7, 1e300)
     v ^= v
-    assert type(v) is m.Vec3 and components(v) == [0.0, 0.0, 0.0]
+    assert type(v) is m.Vec3 and components(v) == (0.0, 0.0, 0.0)
 
 
 def test_integer_cross_wraps():
@@ -177,11 +176,11 @@ def test_integer_products_and_distances_wrap_as_specified(case):
 def test_integer_cross_matches_wrapping_model(c):
     a, b = c[:3], c[3:]
     r = make(m.Vec3i, *a) ^ make(m.Vec3i, *b)
-    assert components(r) == [
+    assert components(r) == (
         wrap(a[1] * b[2] - a[2] * b[1]),
         wrap(a[2] * b[0] - a[0] * b[2]),
         wrap(a[0] * b[1] - a[1] * b[0]),
-    ]
+    )
 
 
 finite = st.floats(allow_nan=False, allow_infinity=False, min_value=-1e150, max_value=1e150)
@@ -190,14 +189,14 @@ finite = st.floats(allow_nan=False, allow_infinity=False, min_value=-1e150, max_
 @given(st.lists(finite, min_size=6, max_size=6))
 def test_cross_keeps_extended_components(c):
     r, oracle = extended_vec3(c[:3], c[3:])
-    assert components(r) == [float(x) for x in oracle]
+    assert components(r) == tuple(float(x) for x in oracle)
     # What the rounded read hides is still there: compare with the rounded copy.
     residual = ld_sum([(x - LD(float(x))) ** 2 for x in oracle])
     same_float(r.distance_sqr_to(rounded_copy(r)), residual)
 
 
 @given(st.sampled_from(FLOAT_CLASSES).flatmap(
-    lambda cls: st.tuples(st.just(cls), st.lists(finite, min_size=dim(cls), max_size=dim(cls)))))
+    lambda cls: st.tuples(st.just(cls), st.lists(finite, min_size=SIZE[cls], max_size=SIZE[cls]))))
 def test_normalized_divides_by_the_unrounded_length(case):
     cls, a = case
     v = make(cls, *a)
@@ -207,7 +206,7 @@ def test_normalized_divides_by_the_unrounded_length(case):
         q = [x / length for x in la]
         n = v.normalized
         assert type(n) is cls and n is not v
-        assert components(v) == [float(t) for t in a]
+        assert components(v) == tuple(float(t) for t in a)
         for got, want in zip(components(n), q):
             assert repr(got) == repr(float(want))
         if not any(math.isnan(x) for x in q):
@@ -217,12 +216,12 @@ def test_normalized_divides_by_the_unrounded_length(case):
 
 def test_normalized_examples():
     n = make(m.Vec2, 3, 4).normalized
-    assert components(n) == [0.6, 0.8]
+    assert components(n) == (0.6, 0.8)
     assert n != make(m.Vec2, 0.6, 0.8)
     assert n.is_close(make(m.Vec2, 0.6, 0.8))
     assert all(math.isnan(c) for c in components(make(m.Vec2).normalized))
     inf = make(m.Vec3, math.inf, 0, 0).normalized
-    assert math.isnan(inf.x) and components(inf)[1:] == [0.0, 0.0]
+    assert math.isnan(inf.x) and components(inf)[1:] == (0.0, 0.0)
 
 
 # ---- operands and arguments -------------------------------------------------------
@@ -248,7 +247,7 @@ def test_other_must_be_the_same_class(cls, call):
         with pytest.raises(TypeError) as excinfo:
             call(v, other)
         assert str(excinfo.value) == type_error_text(cls, other)
-        assert module_tb_names(excinfo) == []
+        assert tb_names(excinfo, own=True) == []
 
 
 @pytest.mark.parametrize("cls", [m.Vec3, m.Vec3i], ids=lambda c: c.__name__)
@@ -429,7 +428,7 @@ def test_is_close_argument_errors(cls, call, exc, text):
     with pytest.raises(exc) as excinfo:
         call(make(cls))
     assert str(excinfo.value) == text
-    assert module_tb_names(excinfo) == [f"pelvor._pelvor.{cls.__name__}.is_close"]
+    assert tb_names(excinfo, own=True) == [f"pelvor._pelvor.{cls.__name__}.is_close"]
 
 
 @all_classes
