@@ -7,6 +7,7 @@ import textwrap
 import pytest
 
 import pelvor._pelvor as m
+from support import VECTOR_FREELIST, all_classes
 
 CLASS_ORDER = [
     "Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator",
@@ -153,10 +154,7 @@ def test_class_docstrings(cls, doc):
     assert cls.__doc__ == doc
 
 
-VECTOR_CLASSES = [m.Vec2, m.Vec3, m.Vec4, m.Vec2i, m.Vec3i, m.Vec4i]
-
-
-@pytest.mark.parametrize("cls", VECTOR_CLASSES, ids=lambda c: c.__name__)
+@all_classes
 def test_free_list_reuses_the_last_released_object_zero_filled(cls, no_gc):
     a = cls.__new__(cls)
     b = cls.__new__(cls)
@@ -173,14 +171,14 @@ def test_free_list_reuses_the_last_released_object_zero_filled(cls, no_gc):
 
 
 def test_free_list_keeps_at_most_4096_vectors(no_gc):
-    drain = [m.Vec3.__new__(m.Vec3) for _ in range(4096)]  # the free list is empty now
-    vectors = [m.Vec3.__new__(m.Vec3) for _ in range(5000)]
+    drain = [m.Vec3.__new__(m.Vec3) for _ in range(VECTOR_FREELIST)]  # the free list is empty now
+    vectors = [m.Vec3.__new__(m.Vec3) for _ in range(VECTOR_FREELIST + 904)]
     addresses = [id(v) for v in vectors]
     for i in range(len(vectors)):  # release in list order
         vectors[i] = None
-    # The first 4096 released are kept, the other 904 freed; reuse is last in, first out.
-    again = [m.Vec3.__new__(m.Vec3) for _ in range(4096)]
-    assert [id(v) for v in again] == addresses[4095::-1]
+    # The first VECTOR_FREELIST released are kept, the other 904 freed; reuse is last in, first out.
+    again = [m.Vec3.__new__(m.Vec3) for _ in range(VECTOR_FREELIST)]
+    assert [id(v) for v in again] == addresses[VECTOR_FREELIST - 1::-1]
     del drain
 
 

@@ -9,12 +9,12 @@ import struct
 import subprocess
 import sys
 import textwrap
-import traceback
 
 import pytest
 from hypothesis import given, strategies as st
 
 import pelvor._pelvor as m
+from support import tb_names
 
 # name, field names in state order, kind of the components ("f" float, "i" int)
 ROWS = [
@@ -99,12 +99,6 @@ def sample_state(info):
     return tuple(state)
 
 
-def tb_entries(exc):
-    """The module's own traceback entries, outermost first."""
-    frames = traceback.extract_tb(exc.__traceback__)
-    return [(f.name, f.filename) for f in frames if f.name.startswith("pelvor.")]
-
-
 # --- set-up and module functions -------------------------------------------
 
 
@@ -174,7 +168,7 @@ def test_reduce_refuses_positional_arguments(args, message):
     with pytest.raises(TypeError) as info:
         v.__reduce__(*args)
     assert str(info.value) == message
-    assert tb_entries(info.value) == []
+    assert tb_names(info.value, own=True, files=True) == []
 
 
 def test_reduce_refuses_keywords():
@@ -222,7 +216,7 @@ def test_reduce_looks_the_reconstructor_up_at_every_call(module_attr):
     with pytest.raises(NameError) as info:
         v.__reduce__()
     assert str(info.value) == "name '__pyx_unpickle_Vec2' is not defined"
-    assert tb_entries(info.value) == [("pelvor._pelvor.Vec2.__reduce__", "<stringsource>")]
+    assert tb_names(info.value, own=True, files=True) == [("pelvor._pelvor.Vec2.__reduce__", "<stringsource>")]
     # then the builtins are asked
     module_attr(builtins, "__pyx_unpickle_Vec2", marker)
     assert v.__reduce__()[0] is marker
@@ -333,7 +327,9 @@ def test_foreign_checksum_is_refused(info, checksum):
         info.reconstructor(info.cls, checksum, None)
     assert type(exc.value) is pickle.PickleError
     assert str(exc.value) == refusal_text(info, checksum)
-    assert tb_entries(exc.value) == [("pelvor._pelvor.__pyx_unpickle_" + info.name, "<stringsource>")]
+    assert tb_names(exc.value, own=True, files=True) == [
+        ("pelvor._pelvor.__pyx_unpickle_" + info.name, "<stringsource>")
+    ]
 
 
 def test_refusal_texts_read_as_written():
@@ -443,7 +439,7 @@ def test_checksum_that_is_no_32_bit_integer(checksum, error, message):
     assert type(info.value) is error
     if message:
         assert str(info.value) == message
-    assert tb_entries(info.value) == [("pelvor._pelvor.__pyx_unpickle_Vec2", "<stringsource>")]
+    assert tb_names(info.value, own=True, files=True) == [("pelvor._pelvor.__pyx_unpickle_Vec2", "<stringsource>")]
 
 
 def test_checksum_int_subclass_is_read_without_calling_it():
@@ -489,7 +485,7 @@ def test_reconstructor_refuses_a_state_that_is_no_exact_tuple(state, type_name):
     with pytest.raises(TypeError) as info:
         m.__pyx_unpickle_Vec2(m.Vec2, 143129834, state)
     assert str(info.value) == f"Expected tuple, got {type_name}"
-    assert tb_entries(info.value) == [("pelvor._pelvor.__pyx_unpickle_Vec2", "<stringsource>")]
+    assert tb_names(info.value, own=True, files=True) == [("pelvor._pelvor.__pyx_unpickle_Vec2", "<stringsource>")]
 
 
 def test_reconstructor_ignores_extra_items_and_does_not_run_init():
@@ -537,7 +533,7 @@ def test_iterator_index_is_a_16_bit_integer(index, error, message):
         rebuild()
     if message:
         assert str(info.value) == message
-    assert tb_entries(info.value) == [
+    assert tb_names(info.value, own=True, files=True) == [
         ("pelvor._pelvor.__pyx_unpickle__Vec2iterator", "<stringsource>"),
         ("pelvor._pelvor.__pyx_unpickle__Vec2iterator__set_state", "<stringsource>"),
     ]
@@ -579,7 +575,7 @@ def test_reconstructor_argument_errors(call, message):
     with pytest.raises(TypeError) as info:
         call(m.__pyx_unpickle_Vec2)
     assert str(info.value) == message
-    assert tb_entries(info.value) == [("pelvor._pelvor.__pyx_unpickle_Vec2", "<stringsource>")]
+    assert tb_names(info.value, own=True, files=True) == [("pelvor._pelvor.__pyx_unpickle_Vec2", "<stringsource>")]
 
 
 def test_reconstructor_takes_keywords():
@@ -614,7 +610,7 @@ def test_short_state_changes_nothing(info):
         assert same_state(state_of(obj), state)
         with pytest.raises(IndexError, match="^tuple index out of range$"):
             info.reconstructor(info.cls, info.checksums[0], short)
-    assert tb_entries(exc.value) == [
+    assert tb_names(exc.value, own=True, files=True) == [
         (f"pelvor._pelvor.{info.name}.__setstate__", "<stringsource>"),
         (f"pelvor._pelvor.__pyx_unpickle_{info.name}__set_state", "<stringsource>"),
     ]
@@ -670,7 +666,7 @@ def test_setstate_errors_leave_the_object_unchanged(call, error, message):
         call(v)
     assert str(info.value) == message
     assert state_of(v) == (1.0, 2.0)
-    entries = tb_entries(info.value)
+    entries = tb_names(info.value, own=True, files=True)
     assert entries[0] == ("pelvor._pelvor.Vec2.__setstate__", "<stringsource>")
     if message.startswith("'NoneType'"):
         assert entries[1:] == [("pelvor._pelvor.__pyx_unpickle_Vec2__set_state", "<stringsource>")]
@@ -983,7 +979,8 @@ def test_random_reconstruction(case, data, right_type):
         with pytest.raises(error) as exc:
             info.reconstructor(cls, checksum, state)
         assert type(exc.value) is error
-        assert tb_entries(exc.value)[0] == ("pelvor._pelvor.__pyx_unpickle_" + info.name, "<stringsource>")
+        entry = ("pelvor._pelvor.__pyx_unpickle_" + info.name, "<stringsource>")
+        assert tb_names(exc.value, own=True, files=True)[0] == entry
     else:
         obj = info.reconstructor(cls, checksum, state)
         assert type(obj) is info.cls

@@ -6,37 +6,32 @@ sign of zero, independently of the conversions of the public surface.
 """
 import ctypes
 import itertools
-import traceback
 
 import numpy as np
 import pytest
 from hypothesis import given, strategies as st
 
 import pelvor._pelvor as m
+from support import (
+    ALL_CLASSES, COUNTERPART, SIZE, VECTOR_FREELIST, all_classes, float_classes, is_int_class, of_size, tb_names,
+)
 
-FLOAT_CLASSES = {2: m.Vec2, 3: m.Vec3, 4: m.Vec4}
-INT_CLASSES = {2: m.Vec2i, 3: m.Vec3i, 4: m.Vec4i}
-ALL_CLASSES = list(FLOAT_CLASSES.values()) + list(INT_CLASSES.values())
-SIZE = {cls: n for family in (FLOAT_CLASSES, INT_CLASSES) for n, cls in family.items()}
-IS_FLOAT = {cls: cls in FLOAT_CLASSES.values() for cls in ALL_CLASSES}
 COMPONENTS = "xyzw"
 ALPHABET = {2: "xyol", 3: "xyzol", 4: "xyzwol"}
-
-class_ids = pytest.mark.parametrize("cls", ALL_CLASSES, ids=lambda c: c.__name__)
 
 
 # ---- Raw access to the components -------------------------------------------
 
 def _layout(cls):
     """Offset of component 0 and the stride of the components."""
-    stride = 16 if IS_FLOAT[cls] else 8
+    stride = 8 if is_int_class(cls) else 16
     return cls.__basicsize__ - SIZE[cls] * stride, stride
 
 
 def raw(v):
     """The exact bytes of each component: 10 of an x87 value, 8 of an int64."""
     offset, stride = _layout(type(v))
-    width = 10 if IS_FLOAT[type(v)] else 8
+    width = 8 if is_int_class(type(v)) else 10
     return [ctypes.string_at(id(v) + offset + i * stride, width) for i in range(SIZE[type(v)])]
 
 
@@ -46,9 +41,9 @@ def write_raw(v, i, data):
 
 
 def encode(cls, value):
-    if IS_FLOAT[cls]:
-        return np.longdouble(value).tobytes()[:10]
-    return int(value).to_bytes(8, "little", signed=True)
+    if is_int_class(cls):
+        return int(value).to_bytes(8, "little", signed=True)
+    return np.longdouble(value).tobytes()[:10]
 
 
 def make(cls, *values):
@@ -58,8 +53,8 @@ def make(cls, *values):
     return v
 
 
-ZERO = {True: encode(m.Vec2, 0.0), False: encode(m.Vec2i, 0)}
-ONE = {True: encode(m.Vec2, 1.0), False: encode(m.Vec2i, 1)}
+ZERO = {cls: encode(cls, 0) for cls in ALL_CLASSES}
+ONE = {cls: encode(cls, 1) for cls in ALL_CLASSES}
 
 
 # ---- Python model of the names -------------------------------------------------
@@ -79,14 +74,9 @@ def is_permutation(name, n):
     return len(name) == n and set(name) == set(COMPONENTS[:n])
 
 
-def result_class(cls, name):
-    return (FLOAT_CLASSES if IS_FLOAT[cls] else INT_CLASSES)[len(name)]
-
-
 def expected_read(cls, source_raw, name):
     """Component bytes of reading `name` on a vector whose components are `source_raw`."""
-    f = IS_FLOAT[cls]
-    table = {"o": ZERO[f], "l": ONE[f]}
+    table = {"o": ZERO[cls], "l": ONE[cls]}
     return [table[c] if c in table else source_raw[COMPONENTS.index(c)] for c in name]
 
 
@@ -101,13 +91,9 @@ def expected_store(owner_raw, value_raw, name):
 
 def distinct_values(cls):
     """Components that tell every letter apart (and are neither 0 nor 1)."""
-    if IS_FLOAT[cls]:
-        return [np.longdouble(k + 2) / 7 for k in range(SIZE[cls])]
-    return [-(2**63), 2**63 - 1, -5, 12345678901][: SIZE[cls]]
-
-
-def module_entries(exc):
-    return [f.name for f in traceback.extract_tb(exc.__traceback__) if f.name.startswith("pelvor.")]
+    if is_int_class(cls):
+        return [-(2**63), 2**63 - 1, -5, 12345678901][: SIZE[cls]]
+    return [np.longdouble(k + 2) / 7 for k in range(SIZE[cls])]
 
 
 def failure(action, *args):
@@ -117,7 +103,7 @@ def failure(action, *args):
     try:
         action(*args)
     except Exception as e:  # noqa: BLE001
-        return type(e), str(e), module_entries(e)
+        return type(e), str(e), tb_names(e, own=True)
     pytest.fail("no exception")
 
 
@@ -130,16 +116,16 @@ def test_name_model_matches_the_published_counts():
     assert four.index("xyzw") + 244 == 295 and four.index("wzyx") + 244 == 970
 
 
-@class_ids
+@all_classes
 def test_attribute_table_order(cls):
     n = SIZE[cls]
-    metrics = ["length", "length_sqr"] + (["normalized"] if IS_FLOAT[cls] else [])
+    metrics = ["length", "length_sqr"] + ([] if is_int_class(cls) else ["normalized"])
     properties = [k for k, v in vars(cls).items() if type(v).__name__ == "getset_descriptor"]
     assert properties == metrics + swizzle_names(n) + list(COMPONENTS[:n])
     assert len(properties) == {m.Vec2: 313, m.Vec3: 753, m.Vec4: 1527, m.Vec2i: 312, m.Vec3i: 752, m.Vec4i: 1526}[cls]
 
 
-@class_ids
+@all_classes
 def test_swizzle_descriptors_have_no_docstring(cls):
     assert all(vars(cls)[name].__doc__ is None for name in swizzle_names(SIZE[cls]))
 
@@ -157,13 +143,13 @@ def test_names_outside_the_set_are_no_attributes(cls, name):
 
 # ---- Getters ------------------------------------------------------------------
 
-@class_ids
+@all_classes
 def test_every_getter_copies_the_named_components(cls):
     v = make(cls, *distinct_values(cls))
     source = raw(v)
     for name in swizzle_names(SIZE[cls]):
         r = getattr(v, name)
-        assert type(r) is result_class(cls, name), name
+        assert type(r) is of_size(cls, len(name)), name
         assert raw(r) == expected_read(cls, source, name), name
     assert raw(v) == source
 
@@ -201,7 +187,7 @@ X87_SPECIALS = [
 
 
 @pytest.mark.parametrize("value", X87_SPECIALS, ids=lambda b: b.hex())
-@pytest.mark.parametrize("cls", FLOAT_CLASSES.values(), ids=lambda c: c.__name__)
+@float_classes
 def test_float_copies_are_bit_exact(cls, value):
     v = make(cls, *[value] * SIZE[cls])
     for name in ("xx", "yxo", "xlyx", "ox", COMPONENTS[: SIZE[cls]][::-1]):
@@ -212,7 +198,7 @@ def test_float_copies_are_bit_exact(cls, value):
 def test_constants_are_positive_zero_and_one_whatever_the_source():
     v = make(m.Vec4, bytes.fromhex("00000000000000000080"), -1, -0.0, float("nan"))
     r = v.xozl
-    assert raw(r) == [raw(v)[0], ZERO[True], raw(v)[2], ONE[True]]
+    assert raw(r) == [raw(v)[0], ZERO[m.Vec4], raw(v)[2], ONE[m.Vec4]]
 
 
 _x87 = st.builds(
@@ -237,7 +223,7 @@ def test_vec3i_reads_copy_any_value_exactly(values, name):
     assert raw(getattr(v, name)) == expected_read(m.Vec3i, raw(v), name)
 
 
-@class_ids
+@all_classes
 def test_each_read_is_a_new_independent_object(cls):
     n = SIZE[cls]
     v = make(cls, *distinct_values(cls))
@@ -248,12 +234,12 @@ def test_each_read_is_a_new_independent_object(cls):
     setattr(v, identity, make(cls))  # zero the source
     assert raw(a) == before
     setattr(a, identity, make(cls, *[7] * n))
-    assert raw(v) == [ZERO[IS_FLOAT[cls]]] * n
+    assert raw(v) == [ZERO[cls]] * n
 
 
 @pytest.mark.parametrize("source, name", [(m.Vec4, "zw"), (m.Vec2, "xyo"), (m.Vec3i, "xyzx"), (m.Vec2i, "yx")])
 def test_result_comes_from_the_result_class_free_list(source, name):
-    rcls = result_class(source, name)
+    rcls = of_size(source, len(name))
     v = make(source, *distinct_values(source))
     released = make(rcls, *[9] * len(name))
     address = id(released)
@@ -281,16 +267,16 @@ def test_results_are_full_vectors_of_their_class():
 @pytest.mark.parametrize("source, name", [(m.Vec4, "zw"), (m.Vec2, "xyxy"), (m.Vec3i, "zyx"), (m.Vec4i, "olyw")])
 def test_failed_allocation_names_the_class_read(source, name):
     _testcapi = pytest.importorskip("_testcapi")
-    rcls = result_class(source, name)
+    rcls = of_size(source, len(name))
     v = make(source, *distinct_values(source))
     before = raw(v)
-    drain = [rcls.__new__(rcls) for _ in range(4097)]  # the free list is empty now
+    drain = [rcls.__new__(rcls) for _ in range(VECTOR_FREELIST + 1)]  # the free list is empty now
     try:
         _testcapi.set_nomemory(0, 1)
         getattr(v, name)
     except MemoryError as e:
         _testcapi.remove_mem_hooks()
-        assert module_entries(e) == [f"pelvor._pelvor.{source.__name__}.{name}.__get__"]
+        assert tb_names(e, own=True) == [f"pelvor._pelvor.{source.__name__}.{name}.__get__"]
     else:
         _testcapi.remove_mem_hooks()
         pytest.fail("no MemoryError")
@@ -302,7 +288,7 @@ def test_failed_allocation_names_the_class_read(source, name):
 
 # ---- Setters -------------------------------------------------------------------
 
-@class_ids
+@all_classes
 def test_only_permutations_are_writable(cls):
     n = SIZE[cls]
     v = make(cls, *distinct_values(cls))
@@ -322,7 +308,7 @@ def test_only_permutations_are_writable(cls):
     assert raw(v) == before
 
 
-@class_ids
+@all_classes
 def test_permutation_setters_store_in_letter_order(cls):
     n = SIZE[cls]
     perms = [name for name in swizzle_names(n) if is_permutation(name, n)]
@@ -407,8 +393,8 @@ def test_float_setters_copy_bits_exactly(value):
 
 def _wrong_values(cls):
     n = SIZE[cls]
-    other_kind = (INT_CLASSES if IS_FLOAT[cls] else FLOAT_CLASSES)[n]
-    other_size = (FLOAT_CLASSES if IS_FLOAT[cls] else INT_CLASSES)[2 if n != 2 else 3]
+    other_kind = COUNTERPART[cls]
+    other_size = of_size(cls, 2 if n != 2 else 3)
     return [
         (None, "NoneType"),
         (5, "int"),
@@ -437,7 +423,7 @@ def test_setter_refuses_other_types_with_parameter_vec(cls, value, type_name):
     assert raw(v) == before
 
 
-@class_ids
+@all_classes
 def test_deleting_a_permutation_is_refused(cls):
     n = SIZE[cls]
     v = make(cls, *distinct_values(cls))
