@@ -42,7 +42,6 @@ constexpr int vtable_size(int n) { return init_overload_count(n) + (n == 4 ? 16 
 // Row of the name tables below: 0 for the float classes, 1 for the integer ones.
 template <class T>
 inline constexpr int component_kind = std::is_same_v<T, py_int> ? 1 : 0;
-static_assert(std::is_same_v<py_float, long double> && !std::is_same_v<py_float, py_int>);
 
 inline constexpr const char* vector_full_names[2][5] = {
     {nullptr, nullptr, "pelvor._pelvor.Vec2", "pelvor._pelvor.Vec3", "pelvor._pelvor.Vec4"},

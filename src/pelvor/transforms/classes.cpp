@@ -11,8 +11,8 @@ namespace pelvor {
 
 namespace {
 
-// Entries of the internal method tables. Nothing calls through the tables;
-// the Python-visible operations use the same code directly.
+// Entries of the internal method tables (which nothing calls through, see
+// ClassData).
 template <int N>
 struct TransformEntries {
     using M = Mat<N>;

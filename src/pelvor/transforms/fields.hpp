@@ -4,6 +4,7 @@
 // (determinant, inverse) is specialised in algebra.hpp.
 #pragma once
 
+#include <array>
 #include <iterator>
 
 #include "../module/objects.hpp"
@@ -25,12 +26,17 @@ struct Mat {
 
     static_assert(std::size(TransformLayout<N>::fields) == F);
 
-    // Field k in declaration order: column k / N, component k % N.
-    static py_float& field(Obj* o, int k) {
-        return *reinterpret_cast<py_float*>(reinterpret_cast<char*>(o) + TransformLayout<N>::fields[k].offset);
-    }
+    // Byte offsets of the fields in declaration order: field k is component
+    // k % N of column k / N.
+    static constexpr std::array<std::size_t, F> offsets = [] {
+        std::array<std::size_t, F> o{};
+        for (int k = 0; k < F; ++k) o[k] = TransformLayout<N>::fields[k].offset;
+        return o;
+    }();
+
+    static py_float& field(Obj* o, int k) { return *reinterpret_cast<py_float*>(reinterpret_cast<char*>(o) + offsets[k]); }
     static py_float field(const Obj* o, int k) {
-        return *reinterpret_cast<const py_float*>(reinterpret_cast<const char*>(o) + TransformLayout<N>::fields[k].offset);
+        return *reinterpret_cast<const py_float*>(reinterpret_cast<const char*>(o) + offsets[k]);
     }
     static py_float& at(Obj* o, int col, int j) { return field(o, col * N + j); }
     static py_float at(const Obj* o, int col, int j) { return field(o, col * N + j); }

@@ -246,8 +246,6 @@ struct VecConstruct {
     }
 
     // The internal method table: the typed initialisers, then the operators.
-    // Filled because the objects' binary interface has it; nothing calls
-    // through it.
     static void fill_vtable() {
         void** vt = C::vtable;
         VecArith<T, N>::fill_vtable(vt, fill_init_entries(vt, std::make_index_sequence<shape_count>{}));
