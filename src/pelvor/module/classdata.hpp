@@ -59,12 +59,13 @@ struct ClassData {
 
     // A failure of one of the class's members: adds the traceback entry
     // "pelvor._pelvor.<Class>.<member>" to the pending error and returns the
-    // failure value, null (fail) or -1 (fail_int).
-    static std::nullptr_t fail(const char* member, int line) {
+    // failure value, null (fail) or -1 (fail_int). Kept out of line, like the
+    // call it wraps, so that failure paths cost the inliner nothing.
+    [[gnu::cold, gnu::noinline]] static std::nullptr_t fail(const char* member, int line) {
         add_member_traceback(Derived::name, member, line);
         return nullptr;
     }
-    static int fail_int(const char* member, int line) {
+    [[gnu::cold, gnu::noinline]] static int fail_int(const char* member, int line) {
         add_member_traceback(Derived::name, member, line);
         return -1;
     }
