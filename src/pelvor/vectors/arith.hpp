@@ -110,7 +110,7 @@ struct VecArith {
     // ---- Slots.
 
     // Failure of an operator slot: its entry names the slot.
-    static std::nullptr_t fail(bool inplace, Op op, int line) {
+    static std::nullptr_t slot_fail(bool inplace, Op op, int line) {
         return C::fail(slot_names[inplace][static_cast<int>(op)], line);
     }
 
@@ -132,25 +132,25 @@ struct VecArith {
         Obj* self = C::cast(a);
         PyObject* r;
         if (C::check(b)) {
-            if (!divisors_ok<op>(C::cast(b)->c, N)) return fail(false, op, __LINE__);
+            if (!divisors_ok<op>(C::cast(b)->c, N)) return slot_fail(false, op, __LINE__);
             r = binary_vec<op>(self, C::cast(b));
         } else if (S::is_number(b)) {
             T s;
-            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return fail(false, op, __LINE__);
+            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return slot_fail(false, op, __LINE__);
             r = binary_scalar<op>(self, s);
         } else {
             if constexpr (op == Op::mul && has_transform) {
                 if (TransformClass<N>::check(b)) {
                     r = mul_transform(self, TransformClass<N>::cast(b));
-                    return r ? r : fail(false, op, __LINE__);
+                    return r ? r : slot_fail(false, op, __LINE__);
                 }
                 raise_overload_error(VecTexts<T, N>::mul_text, b);
             } else {
                 raise_overload_error(VecTexts<T, N>::op_text, b);
             }
-            return fail(false, op, __LINE__);
+            return slot_fail(false, op, __LINE__);
         }
-        return r ? r : fail(false, op, __LINE__);
+        return r ? r : slot_fail(false, op, __LINE__);
     }
 
     template <Op op>
@@ -160,17 +160,17 @@ struct VecArith {
         Obj* self = C::cast(a);
         PyObject* r;
         if (C::check(b)) {
-            if (!divisors_ok<op>(C::cast(b)->c, N)) return fail(true, op, __LINE__);
+            if (!divisors_ok<op>(C::cast(b)->c, N)) return slot_fail(true, op, __LINE__);
             r = inplace_vec<op>(self, C::cast(b));
         } else if (S::is_number(b)) {
             T s;
-            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return fail(true, op, __LINE__);
+            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return slot_fail(true, op, __LINE__);
             r = inplace_scalar<op>(self, s);
         } else {
             raise_overload_error(VecTexts<T, N>::op_text, b);
-            return fail(true, op, __LINE__);
+            return slot_fail(true, op, __LINE__);
         }
-        return r ? r : fail(true, op, __LINE__);
+        return r ? r : slot_fail(true, op, __LINE__);
     }
 
     // -v: a new vector with every component negated (float: the sign bit
