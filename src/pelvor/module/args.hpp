@@ -1,5 +1,6 @@
-// Argument-count and keyword errors, the argument type test and a small
-// parser for methods that take positional-only and keyword parameters.
+// Argument-count and keyword errors, the argument type test, the refusal of
+// property deletion and a small parser for methods that take positional-only
+// and keyword parameters.
 #pragma once
 
 #include "common.hpp"
@@ -27,6 +28,13 @@ bool refuse_keywords_dict(const char* fname, PyObject* kwds);
 // "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)"
 // and returns false. No traceback entry is added.
 bool arg_type_test(PyObject* obj, PyTypeObject* type, const char* name, bool none_ok = false);
+
+// What a property setter answers to a deletion (value == nullptr):
+// NotImplementedError "__del__".
+inline int refuse_delete() {
+    PyErr_SetString(PyExc_NotImplementedError, "__del__");
+    return -1;
+}
 
 // Signature of a method taking `ntotal` parameters, of which the first
 // `npos_only` are positional-only and the first `nrequired` are required.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "freelist.hpp"
+#include "runtime.hpp"
 
 namespace pelvor {
 
@@ -22,9 +23,12 @@ inline void init_type_object(PyTypeObject& t, const char* full_name, Py_ssize_t 
 }
 
 // The type object, its tables, free list and internal method table of one
-// class. `Derived` makes the statics distinct per class; objects of classes
-// with an internal method table (VtableSize > 0) start with a `vtab` pointer
-// after the header.
+// class. `Derived` makes the statics distinct per class and names it
+// (`Derived::name`, the short class name); objects of classes with an internal
+// method table (VtableSize > 0) start with a `vtab` pointer after the header.
+// The internal method tables are part of the objects' binary interface: every
+// instance points at its class's table, but nothing in the module calls
+// through it (the Python-visible operations call the same code directly).
 template <class Derived, class Object, int Capacity, int VtableSize = 0>
 struct ClassData {
     using Obj = Object;
@@ -53,6 +57,19 @@ struct ClassData {
 
     static void dealloc(PyObject* o) { freelist.release(o); }
 
+    // A failure of one of the class's members: adds the traceback entry
+    // "pelvor._pelvor.<Class>.<member>" to the pending error and returns the
+    // failure value, null (fail) or -1 (fail_int). Kept out of line, like the
+    // call it wraps, so that failure paths cost the inliner nothing.
+    [[gnu::cold, gnu::noinline]] static std::nullptr_t fail(const char* member, int line) {
+        add_member_traceback(Derived::name, member, line);
+        return nullptr;
+    }
+    [[gnu::cold, gnu::noinline]] static int fail_int(const char* member, int line) {
+        add_member_traceback(Derived::name, member, line);
+        return -1;
+    }
+
 private:
     static Obj* with_vtable(Obj* o) {
         if constexpr (VtableSize > 0) {
@@ -67,6 +84,7 @@ private:
 #define PELVOR_CLASS_DATA_NAMES(Base)                                                                     \
     using typename Base::Obj;                                                                            \
     using Base::type, Base::as_number, Base::as_sequence, Base::as_mapping, Base::methods, Base::getsets, \
-        Base::freelist, Base::vtable, Base::check, Base::cast, Base::alloc, Base::tp_new, Base::dealloc
+        Base::freelist, Base::vtable, Base::check, Base::cast, Base::alloc, Base::tp_new, Base::dealloc,   \
+        Base::fail, Base::fail_int
 
 }  // namespace pelvor

@@ -1,5 +1,4 @@
-// The closeness rule shared by every is_close method, and the refusal to
-// delete a writable property.
+// The closeness rule shared by every is_close method.
 #pragma once
 
 #include <cmath>
@@ -19,12 +18,6 @@ inline bool is_close(py_float a, py_float b, py_float rel_tol, py_float abs_tol)
     if (std::fabs(rel_tol * a) >= d) return true;
     if (std::fabs(rel_tol * b) >= d) return true;
     return std::fabs(abs_tol) >= d;
-}
-
-// Setter entry for a deletion (value == nullptr): NotImplementedError "__del__".
-inline int refuse_delete() {
-    PyErr_SetString(PyExc_NotImplementedError, "__del__");
-    return -1;
 }
 
 }  // namespace pelvor

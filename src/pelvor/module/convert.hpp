@@ -5,10 +5,6 @@
 
 namespace pelvor {
 
-// Float conversion: an exact float is read directly; an exact int (or bool) is
-// rounded to the nearest double as the interpreter's int-to-float conversion
-// does; anything else goes through PyFloat_AsDouble (__float__, else
-// __index__). Returns false with an exception set on failure.
 // The value of an exact int of at most one digit (|v| < 2**30), read in place.
 inline bool small_int_value(PyObject* o, long& out) {
     if (!PyLong_CheckExact(o)) return false;
@@ -23,6 +19,10 @@ inline bool small_int_value(PyObject* o, long& out) {
     return true;
 }
 
+// Float conversion: an exact float is read directly; an exact int (or bool) is
+// rounded to the nearest double as the interpreter's int-to-float conversion
+// does; anything else goes through PyFloat_AsDouble (__float__, else
+// __index__). Returns false with an exception set on failure.
 inline bool as_double(PyObject* o, double& out) {
     if (PyFloat_CheckExact(o)) {
         out = PyFloat_AS_DOUBLE(o);

@@ -33,9 +33,6 @@ public:
         type->tp_free(o);
     }
 
-    int size() const noexcept { return count_; }
-    static constexpr int capacity = Capacity;
-
 private:
     Obj* items_[Capacity] = {};
     int count_ = 0;

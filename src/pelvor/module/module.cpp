@@ -3,7 +3,6 @@
 #include <cstring>
 #include <deque>
 
-#include "../pickling/pickling.hpp"
 #include "registry.hpp"
 #include "runtime.hpp"
 

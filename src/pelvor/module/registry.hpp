@@ -1,4 +1,6 @@
-// The record through which each class of the module is registered at start-up.
+// What start-up (module.cpp) calls in the layers above it: the record through
+// which each class of the module is registered, and the pickle support. The
+// class families and pickling/ define what is declared here.
 #pragma once
 
 #include "common.hpp"
@@ -37,5 +39,18 @@ extern const ClassEntry transform2d_class, transform3d_class;
 
 // Short class name: what follows the last dot of the full name.
 const char* short_name(const PyTypeObject* type);
+
+namespace pickling {
+
+// Makes the layout checksum ints (start-up, with the other constants).
+bool make_checksums();
+// Makes the tuples of accepted checksums, one per field set.
+bool make_checksum_tuples();
+// Publishes __reduce__ and __setstate__ of one class under their own names.
+bool setup_class(PyTypeObject* type);
+// Definitions of the reconstructors, in class registration order.
+extern PyMethodDef reconstructors[class_count];
+
+}  // namespace pickling
 
 }  // namespace pelvor

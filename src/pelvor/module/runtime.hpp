@@ -15,6 +15,8 @@ struct Runtime {
     PyObject* key_error = nullptr;      // builtin KeyError (vector index errors)
     PyObject* index_error = nullptr;    // builtin IndexError (transform index errors)
     PyObject* empty_tuple = nullptr;
+    // Never read: it exists because the interface's start-up makes it with the
+    // other constants (a failure to make it fails the import like theirs).
     PyObject* empty_bytes = nullptr;
     PyObject* empty_str = nullptr;
     PyObject* small_ints[5] = {};       // 2, 3, 4 at their own index (iterator length hints)
@@ -38,6 +40,3 @@ void add_member_traceback(const char* class_name, const char* member, int line =
 void raise_builtin(PyObject* builtin, PyObject* text);
 
 }  // namespace pelvor
-
-// Adds the traceback entry of the named function, with this line as its line.
-#define PELVOR_TRACEBACK(name) ::pelvor::add_traceback((name), __LINE__)

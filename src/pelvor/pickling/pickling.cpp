@@ -3,19 +3,18 @@
 //
 // Everything is driven by two tables: the field sets (layout checksums and the
 // refusal text) and the classes (their fields in state order, each with its
-// kind and its offset in the object).
-#include "pickling.hpp"
-
+// name, kind and offset in the object, taken from the object layouts).
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 #include "../module/args.hpp"
 #include "../module/convert.hpp"
+#include "../module/registry.hpp"
 #include "../module/runtime.hpp"
-#include "../transforms/transform.hpp"
 #include "reduce.hpp"
 
 namespace pelvor::pickling {
@@ -31,7 +30,13 @@ enum class FieldKind : std::uint8_t {
     index,    // the iterators' signed 16-bit position
 };
 
+// Storage size of a field of each kind, which is also its alignment.
+constexpr std::size_t field_size(FieldKind kind) {
+    return kind == FieldKind::real ? sizeof(py_float) : kind == FieldKind::integer ? sizeof(py_int) : sizeof(std::int16_t);
+}
+
 struct Field {
+    const char* name;
     FieldKind kind;
     std::uint16_t offset;  // byte offset in the object
 };
@@ -59,94 +64,132 @@ constexpr FieldSet field_sets[field_set_count] = {
     {"ox, oy, oz, xx, xy, xz, yx, yy, yz, zx, zy, zz", {0x85e46da, 0x250495e, 0x1f20a20}},
 };
 
+// A class's state: every field of its objects, in the alphabetical order of
+// the field names.
 struct Layout {
     PyTypeObject* type;
     const char* full_name;
     int field_set;
-    int count;
-    Field fields[max_fields];
+    int count = 0;
+    Field fields[max_fields] = {};
 
-    const char* name() const { return full_name + sizeof "pelvor._pelvor." - 1; }
+    const char* name() const { return short_class_name(full_name); }
+
+    constexpr void add(const char* field_name, FieldKind kind, std::size_t offset) {
+        fields[count++] = {field_name, kind, static_cast<std::uint16_t>(offset)};
+    }
+    constexpr Layout& in_state_order() {
+        std::sort(fields, fields + count,
+                  [](const Field& a, const Field& b) { return std::string_view(a.name) < std::string_view(b.name); });
+        return *this;
+    }
 };
 
-template <class Obj>
-constexpr std::uint16_t offset_of_component(int k) {
-    return static_cast<std::uint16_t>(offsetof(Obj, c) + k * sizeof(Obj::c[0]));
-}
-
-// Components in alphabetical order of their names: x, y, z, and w first.
-constexpr int component_in_state_order(int i, int n) { return n == 4 ? (i + 3) % 4 : i; }
-
 template <class T>
-constexpr FieldKind component_kind = std::is_same_v<T, py_float> ? FieldKind::real : FieldKind::integer;
+constexpr FieldKind component_field = std::is_same_v<T, py_float> ? FieldKind::real : FieldKind::integer;
 
 template <class T, int N>
 constexpr Layout vector_layout() {
     using C = VecClass<T, N>;
-    Layout l{&C::type, C::full_name, 2 * (N - 2), N, {}};
-    for (int i = 0; i < N; ++i) {
-        l.fields[i] = {component_kind<T>, offset_of_component<typename C::Obj>(component_in_state_order(i, N))};
-    }
-    return l;
+    Layout l{&C::type, C::full_name, 2 * (N - 2)};
+    for (int i = 0; i < N; ++i) l.add(component_names[i], component_field<T>, offsetof(typename C::Obj, c) + i * sizeof(T));
+    return l.in_state_order();
 }
 
 template <class T, int N>
 constexpr Layout iterator_layout() {
     using C = IterClass<T, N>;
     using Obj = typename C::Obj;
-    Layout l{&C::type, C::full_name, 2 * (N - 2) + 1, N + 1, {}};
-    l.fields[0] = {FieldKind::index, static_cast<std::uint16_t>(offsetof(Obj, index))};
-    for (int i = 0; i < N; ++i) {
-        l.fields[i + 1] = {component_kind<T>, offset_of_component<Obj>(component_in_state_order(i, N))};
-    }
-    return l;
+    Layout l{&C::type, C::full_name, 2 * (N - 2) + 1};
+    l.add("index", FieldKind::index, offsetof(Obj, index));
+    for (int i = 0; i < N; ++i) l.add(component_names[i], component_field<T>, offsetof(Obj, c) + i * sizeof(T));
+    return l.in_state_order();
 }
 
-#define PELVOR_REAL(obj, f) Field{FieldKind::real, static_cast<std::uint16_t>(offsetof(obj, f))}
+template <int N>
+constexpr Layout transform_layout() {
+    using C = TransformClass<N>;
+    Layout l{&C::type, C::full_name, 4 + N};
+    for (const NamedField& f : C::L::fields) l.add(f.name, FieldKind::real, f.offset);
+    return l.in_state_order();
+}
 
-constexpr Layout layouts[14] = {
-    vector_layout<py_float, 2>(),
-    iterator_layout<py_float, 2>(),
-    vector_layout<py_float, 3>(),
-    iterator_layout<py_float, 3>(),
-    vector_layout<py_float, 4>(),
-    iterator_layout<py_float, 4>(),
-    vector_layout<py_int, 2>(),
-    iterator_layout<py_int, 2>(),
-    vector_layout<py_int, 3>(),
-    iterator_layout<py_int, 3>(),
-    vector_layout<py_int, 4>(),
-    iterator_layout<py_int, 4>(),
-    {&TransformClass<2>::type,
-     TransformClass<2>::full_name,
-     6,
-     6,
-     {PELVOR_REAL(Transform2DObject, ox), PELVOR_REAL(Transform2DObject, oy), PELVOR_REAL(Transform2DObject, xx),
-      PELVOR_REAL(Transform2DObject, xy), PELVOR_REAL(Transform2DObject, yx), PELVOR_REAL(Transform2DObject, yy)}},
-    {&TransformClass<3>::type,
-     TransformClass<3>::full_name,
-     7,
-     12,
-     {PELVOR_REAL(Transform3DObject, ox), PELVOR_REAL(Transform3DObject, oy), PELVOR_REAL(Transform3DObject, oz),
-      PELVOR_REAL(Transform3DObject, xx), PELVOR_REAL(Transform3DObject, xy), PELVOR_REAL(Transform3DObject, xz),
-      PELVOR_REAL(Transform3DObject, yx), PELVOR_REAL(Transform3DObject, yy), PELVOR_REAL(Transform3DObject, yz),
-      PELVOR_REAL(Transform3DObject, zx), PELVOR_REAL(Transform3DObject, zy), PELVOR_REAL(Transform3DObject, zz)}},
+// In class registration order.
+constexpr Layout layouts[class_count] = {
+    vector_layout<py_float, 2>(), iterator_layout<py_float, 2>(), vector_layout<py_float, 3>(),
+    iterator_layout<py_float, 3>(), vector_layout<py_float, 4>(), iterator_layout<py_float, 4>(),
+    vector_layout<py_int, 2>(),   iterator_layout<py_int, 2>(),   vector_layout<py_int, 3>(),
+    iterator_layout<py_int, 3>(),   vector_layout<py_int, 4>(),   iterator_layout<py_int, 4>(),
+    transform_layout<2>(),        transform_layout<3>(),
 };
 
-#undef PELVOR_REAL
+// ---- Checks of the tables against the objects.
+
+// Where an object's data begins: after the header and, where there is one,
+// the internal method table pointer.
+template <class Obj>
+constexpr std::size_t data_start() {
+    if constexpr (requires { &Obj::vtab; }) {
+        return offsetof(Obj, vtab) + sizeof(void*);
+    } else {
+        return sizeof(PyObject);
+    }
+}
+
+constexpr std::size_t align_up(std::size_t n, std::size_t alignment) { return (n + alignment - 1) / alignment * alignment; }
+
+// The state covers the object: its fields, taken by offset, lie one after the
+// other from the start of the data to the end of the object, with nothing
+// between them but alignment padding.
+template <class Obj>
+constexpr bool covers_object(const Layout& l) {
+    Field by_offset[max_fields] = {};
+    std::copy(l.fields, l.fields + l.count, by_offset);
+    std::sort(by_offset, by_offset + l.count, [](const Field& a, const Field& b) { return a.offset < b.offset; });
+    std::size_t end = data_start<Obj>();
+    for (int k = 0; k < l.count; ++k) {
+        const std::size_t size = field_size(by_offset[k].kind);
+        if (by_offset[k].offset != align_up(end, size)) return false;
+        end = by_offset[k].offset + size;
+    }
+    return align_up(end, alignof(Obj)) == sizeof(Obj);
+}
+
+// The checksummed field set names the state's fields in state order.
+constexpr bool names_field_set(const Layout& l) {
+    std::string_view names = field_sets[l.field_set].names;
+    for (int k = 0; k < l.count; ++k) {
+        const std::string_view name = l.fields[k].name;
+        if (names.substr(0, name.size()) != name) return false;
+        names.remove_prefix(name.size());
+        if (k + 1 < l.count) {
+            if (names.substr(0, 2) != ", ") return false;
+            names.remove_prefix(2);
+        }
+    }
+    return names.empty();
+}
 
 // The methods of each class find its row by the class's registration position.
 template <class Class>
-constexpr bool row_matches() {
-    return layouts[class_index(static_cast<Class*>(nullptr))].type == &Class::type;
+constexpr bool row_fits() {
+    const Layout& l = layouts[class_index(static_cast<Class*>(nullptr))];
+    return l.type == &Class::type && covers_object<typename Class::Obj>(l) && names_field_set(l);
 }
-static_assert(row_matches<VecClass<py_float, 2>>() && row_matches<IterClass<py_float, 2>>() &&
-              row_matches<VecClass<py_float, 3>>() && row_matches<IterClass<py_float, 3>>() &&
-              row_matches<VecClass<py_float, 4>>() && row_matches<IterClass<py_float, 4>>() &&
-              row_matches<VecClass<py_int, 2>>() && row_matches<IterClass<py_int, 2>>() &&
-              row_matches<VecClass<py_int, 3>>() && row_matches<IterClass<py_int, 3>>() &&
-              row_matches<VecClass<py_int, 4>>() && row_matches<IterClass<py_int, 4>>() &&
-              row_matches<TransformClass<2>>() && row_matches<TransformClass<3>>());
+static_assert(row_fits<VecClass<py_float, 2>>(), "the state of Vec2 does not match its object");
+static_assert(row_fits<IterClass<py_float, 2>>(), "the state of _Vec2iterator does not match its object");
+static_assert(row_fits<VecClass<py_float, 3>>(), "the state of Vec3 does not match its object");
+static_assert(row_fits<IterClass<py_float, 3>>(), "the state of _Vec3iterator does not match its object");
+static_assert(row_fits<VecClass<py_float, 4>>(), "the state of Vec4 does not match its object");
+static_assert(row_fits<IterClass<py_float, 4>>(), "the state of _Vec4iterator does not match its object");
+static_assert(row_fits<VecClass<py_int, 2>>(), "the state of Vec2i does not match its object");
+static_assert(row_fits<IterClass<py_int, 2>>(), "the state of _Vec2iiterator does not match its object");
+static_assert(row_fits<VecClass<py_int, 3>>(), "the state of Vec3i does not match its object");
+static_assert(row_fits<IterClass<py_int, 3>>(), "the state of _Vec3iiterator does not match its object");
+static_assert(row_fits<VecClass<py_int, 4>>(), "the state of Vec4i does not match its object");
+static_assert(row_fits<IterClass<py_int, 4>>(), "the state of _Vec4iiterator does not match its object");
+static_assert(row_fits<TransformClass<2>>(), "the state of Transform2D does not match its object");
+static_assert(row_fits<TransformClass<3>>(), "the state of Transform3D does not match its object");
 
 // ---------------------------------------------------------------------------
 // Start-up constants
@@ -155,7 +198,7 @@ struct Constants {
     PyObject* checksums[field_set_count][digest_count] = {};  // the 24 checksum ints
     PyObject* accepted[field_set_count] = {};                 // (SHA-256, SHA-1, MD5) per field set
     PyObject* refusal_texts[field_set_count] = {};
-    PyObject* reconstructor_names[14] = {};
+    PyObject* reconstructor_names[class_count] = {};
     PyObject* new_name = nullptr;
 };
 
@@ -174,7 +217,7 @@ bool make_texts() {
                       set.checksums[0], set.checksums[1], set.checksums[2], set.names);
         if (!make_text(constants.refusal_texts[s], text)) return false;
     }
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < class_count; ++i) {
         if (!make_text(constants.reconstructor_names[i], reconstructors[i].ml_name)) return false;
     }
     return make_text(constants.new_name, "__new__");
@@ -488,7 +531,7 @@ PyObject* set_state(int cls, PyObject* self, PyObject* const* args, Py_ssize_t n
     {"__pyx_unpickle_" cls, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(reconstructor<i>)), \
      METH_FASTCALL | METH_KEYWORDS, nullptr}
 
-PyMethodDef reconstructors[14] = {
+PyMethodDef reconstructors[class_count] = {
     PELVOR_RECONSTRUCTOR("Vec2", 0),         PELVOR_RECONSTRUCTOR("_Vec2iterator", 1),
     PELVOR_RECONSTRUCTOR("Vec3", 2),         PELVOR_RECONSTRUCTOR("_Vec3iterator", 3),
     PELVOR_RECONSTRUCTOR("Vec4", 4),         PELVOR_RECONSTRUCTOR("_Vec4iterator", 5),

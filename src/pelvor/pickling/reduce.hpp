@@ -9,18 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "../module/common.hpp"
+#include "../module/objects.hpp"
 
-namespace pelvor {
-
-template <class T, int N>
-struct VecClass;
-template <class T, int N>
-struct IterClass;
-template <int N>
-struct TransformClass;
-
-namespace pickling {
+namespace pelvor::pickling {
 
 // Position of each class in the registration order: Vec2, _Vec2iterator, Vec3,
 // ..., _Vec4iiterator, Transform2D, Transform3D.
@@ -66,5 +57,4 @@ struct Methods {
     }
 };
 
-}  // namespace pickling
-}  // namespace pelvor
+}  // namespace pelvor::pickling

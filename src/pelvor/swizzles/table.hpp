@@ -10,12 +10,11 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "../module/args.hpp"
-#include "../module/closeness.hpp"
-#include "../module/runtime.hpp"
-#include "../vectors/vector.hpp"
+#include "../module/objects.hpp"
 #include "swizzles.hpp"
 
 namespace pelvor::swizzle {
@@ -82,7 +81,7 @@ struct Name {
 // destination is written, so the two may be the same component.
 template <class T>
 inline void copy_exact(T& dst, const T& src) noexcept {
-    if constexpr (Scalar<T>::is_float) {
+    if constexpr (std::is_same_v<T, py_float>) {
         constexpr std::size_t bytes = 10;  // significand and sign/exponent
         unsigned char buf[bytes];
         std::memcpy(buf, &src, bytes);
@@ -117,8 +116,7 @@ template <class T, int M>
 // the class read (not the result class); the allocator's error stands.
 template <class T, int N>
 [[gnu::cold, gnu::noinline]] PyObject* failed_read(const char* member) {
-    add_member_traceback(VecClass<T, N>::name, member, __LINE__);
-    return nullptr;
+    return VecClass<T, N>::fail(member, __LINE__);
 }
 
 template <int N, int... L>

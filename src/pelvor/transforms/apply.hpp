@@ -32,27 +32,25 @@ struct TransformApply : TransformBase<N> {
     // Typed overloads of __call__.
     static PyObject* call_0(Obj* t, const VecObj* v) {
         PyObject* r = map_point(t, v);
-        if (!r) add_member_traceback(TC::name, N == 2 ? "_Transform2D___call___0" : "_Transform3D___call___0", __LINE__);
-        return r;
+        return r ? r : TC::fail(N == 2 ? "_Transform2D___call___0" : "_Transform3D___call___0", __LINE__);
     }
     static PyObject* call_1(Obj* t, const Obj* u) {
         PyObject* r = composed(t, u);
-        if (!r) add_member_traceback(TC::name, N == 2 ? "_Transform2D___call___1" : "_Transform3D___call___1", __LINE__);
-        return r;
+        return r ? r : TC::fail(N == 2 ? "_Transform2D___call___1" : "_Transform3D___call___1", __LINE__);
     }
 
     static PyObject* multiply(PyObject* a, PyObject* b) {
         if (!TC::check(a)) Py_RETURN_NOTIMPLEMENTED;
         if (!arg_type_test(b, B::vec_type(), "other")) return nullptr;
         PyObject* r = map_point(B::self(a), B::vec(b));
-        return r ? r : B::fail("__mul__", __LINE__);
+        return r ? r : TC::fail("__mul__", __LINE__);
     }
 
     static PyObject* matmul(PyObject* a, PyObject* b) {
         if (!TC::check(a)) Py_RETURN_NOTIMPLEMENTED;
         if (!arg_type_test(b, B::own_type(), "other")) return nullptr;
         PyObject* r = composed(B::self(a), B::self(b));
-        return r ? r : B::fail("__matmul__", __LINE__);
+        return r ? r : TC::fail("__matmul__", __LINE__);
     }
 
     // t := u∘t; every new field is computed before any is stored, so u may be t.
@@ -66,17 +64,17 @@ struct TransformApply : TransformBase<N> {
 
     static PyObject* invert(PyObject* a) {
         Obj* r = TC::alloc();
-        if (!r) return B::fail("__invert__", __LINE__);
+        if (!r) return TC::fail("__invert__", __LINE__);
         A::inverse(B::self(a), r);
         return B::obj(r);
     }
 
     static PyObject* call(PyObject* o, PyObject* args, PyObject* kwds) {
-        if (!refuse_keywords_dict("__call__", kwds)) return B::fail("__call__", __LINE__);
+        if (!refuse_keywords_dict("__call__", kwds)) return TC::fail("__call__", __LINE__);
         const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
         if (nargs != 1) {
             raise_argcount("__call__", Bound::exactly, 1, nargs);
-            return B::fail("__call__", __LINE__);
+            return TC::fail("__call__", __LINE__);
         }
         PyObject* p0 = PyTuple_GET_ITEM(args, 0);
         PyObject* r;
@@ -88,12 +86,12 @@ struct TransformApply : TransformBase<N> {
             raise_overload_error(D::call_texts[0], p0);
             r = nullptr;
         }
-        return r ? r : B::fail("__call__", __LINE__);
+        return r ? r : TC::fail("__call__", __LINE__);
     }
 
     static PyObject* get_determinant(PyObject* o, void*) {
         PyObject* r = float_to_py(A::determinant(B::self(o)));
-        return r ? r : B::fail("determinant.__get__", __LINE__);
+        return r ? r : TC::fail("determinant.__get__", __LINE__);
     }
 
     static void fill(PyTypeObject& t, PyNumberMethods& nb) {
@@ -105,7 +103,7 @@ struct TransformApply : TransformBase<N> {
     }
 
     static void add_getsets(std::vector<PyGetSetDef>& g) {
-        g.push_back({"determinant", get_determinant, nullptr, B::D::determinant, nullptr});
+        g.push_back({"determinant", get_determinant, nullptr, D::determinant, nullptr});
     }
 };
 

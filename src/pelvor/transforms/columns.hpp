@@ -2,7 +2,6 @@
 // scale properties of Transform2D.
 #pragma once
 
-#include "../module/closeness.hpp"
 #include "support.hpp"
 
 namespace pelvor {
@@ -19,7 +18,7 @@ struct TransformColumns : TransformBase<N> {
     static PyObject* get_column(PyObject* o, void* closure) {
         const int col = column_of(closure);
         VecObj* v = VC::alloc();
-        if (!v) return B::fail(getter_names[col], __LINE__);
+        if (!v) return TC::fail(getter_names[col], __LINE__);
         M::get_column(B::self(o), col, v);
         return B::obj(v);
     }
@@ -35,20 +34,20 @@ struct TransformColumns : TransformBase<N> {
 
     static PyObject* get_rotation(PyObject* o, void*) {
         PyObject* r = float_to_py(A::get_rotation(B::self(o)));
-        return r ? r : B::fail("rotation.__get__", __LINE__);
+        return r ? r : TC::fail("rotation.__get__", __LINE__);
     }
 
     static int set_rotation(PyObject* o, PyObject* value, void*) {
         if (!value) return refuse_delete();
         py_float angle;
-        if (!as_py_float(value, angle)) return B::fail_int("rotation.__set__", __LINE__);
+        if (!as_py_float(value, angle)) return TC::fail_int("rotation.__set__", __LINE__);
         A::set_rotation(B::self(o), angle);
         return 0;
     }
 
     static PyObject* get_scale(PyObject* o, void*) {
         VecObj* v = VC::alloc();
-        if (!v) return B::fail("scale.__get__", __LINE__);
+        if (!v) return TC::fail("scale.__get__", __LINE__);
         v->c[0] = A::get_scale_x(B::self(o));
         v->c[1] = A::get_scale_y(B::self(o));
         return B::obj(v);

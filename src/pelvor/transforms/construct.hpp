@@ -95,10 +95,10 @@ struct TransformConstruct : TransformBase<N> {
 
     // tp_init: `t.__init__(...)` and calls that do not go through vectorcall.
     static int init(PyObject* o, PyObject* args, PyObject* kwds) {
-        if (!refuse_keywords_dict("__init__", kwds)) return B::fail_int("__init__", __LINE__);
+        if (!refuse_keywords_dict("__init__", kwds)) return TC::fail_int("__init__", __LINE__);
         const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
-        if (!check_count(nargs)) return B::fail_int("__init__", __LINE__);
-        if (!init_args(B::self(o), &PyTuple_GET_ITEM(args, 0), nargs)) return B::fail_int("__init__", __LINE__);
+        if (!check_count(nargs)) return TC::fail_int("__init__", __LINE__);
+        if (!init_args(B::self(o), &PyTuple_GET_ITEM(args, 0), nargs)) return TC::fail_int("__init__", __LINE__);
         return 0;
     }
 
@@ -108,7 +108,7 @@ struct TransformConstruct : TransformBase<N> {
         if (!o) return nullptr;
         const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (!refuse_keywords("__init__", kwnames) || !check_count(nargs) || !init_args(B::self(o.get()), args, nargs))
-            return B::fail("__init__", __LINE__);
+            return TC::fail("__init__", __LINE__);
         return o.release();
     }
 

@@ -28,7 +28,7 @@ struct TransformEdits : TransformBase<N> {
         if (!origin) origin = Py_None;
         if (!arg_type_test(origin, B::vec_type(), "origin", true)) return nullptr;
         Obj* r = TC::alloc();
-        if (!r) B::fail(fname, __LINE__);
+        if (!r) TC::fail(fname, __LINE__);
         return r;
     }
 
@@ -39,11 +39,11 @@ struct TransformEdits : TransformBase<N> {
     }
 
     static PyObject* translating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-        if (!exact_args("translating", nargs, 1, kwnames)) return B::fail("translating", __LINE__);
+        if (!exact_args("translating", nargs, 1, kwnames)) return TC::fail("translating", __LINE__);
         PyObject* translation = args[0];
         if (!arg_type_test(translation, B::vec_type(), "translation")) return nullptr;
         Obj* r = TC::alloc();
-        if (!r) return B::fail("translating", __LINE__);
+        if (!r) return TC::fail("translating", __LINE__);
         M::set_identity(r);
         const VecObj* v = B::vec(translation);
         for (int j = 0; j < N; ++j) {
@@ -61,9 +61,9 @@ struct TransformEdits : TransformBase<N> {
             static const char* const names[] = {"rotation", "origin"};
             static const Signature sig{"rotating", names, 2, 1, 1};
             PyObject* a[2];
-            if (!parse_args(sig, args, nargs, kwnames, a)) return B::fail("rotating", __LINE__);
+            if (!parse_args(sig, args, nargs, kwnames, a)) return TC::fail("rotating", __LINE__);
             py_float angle;
-            if (!as_py_float(a[0], angle)) return B::fail("rotating", __LINE__);
+            if (!as_py_float(a[0], angle)) return TC::fail("rotating", __LINE__);
             PyObject* origin = a[1];
             Obj* r = start_with_origin("rotating", origin);
             if (!r) return nullptr;
@@ -73,9 +73,9 @@ struct TransformEdits : TransformBase<N> {
             static const char* const names[] = {"axis", "angle", "origin"};
             static const Signature sig{"rotating", names, 3, 2, 2};
             PyObject* a[3];
-            if (!parse_args(sig, args, nargs, kwnames, a)) return B::fail("rotating", __LINE__);
+            if (!parse_args(sig, args, nargs, kwnames, a)) return TC::fail("rotating", __LINE__);
             py_float angle;
-            if (!as_py_float(a[1], angle)) return B::fail("rotating", __LINE__);
+            if (!as_py_float(a[1], angle)) return TC::fail("rotating", __LINE__);
             if (!arg_type_test(a[0], B::vec_type(), "axis")) return nullptr;
             PyObject* origin = a[2];
             Obj* r = start_with_origin("rotating", origin);
@@ -90,7 +90,7 @@ struct TransformEdits : TransformBase<N> {
         static const char* const names[] = {"scale", "origin"};
         static const Signature sig{"scaling", names, 2, 1, 1};
         PyObject* a[2];
-        if (!parse_args(sig, args, nargs, kwnames, a)) return B::fail("scaling", __LINE__);
+        if (!parse_args(sig, args, nargs, kwnames, a)) return TC::fail("scaling", __LINE__);
         if (!arg_type_test(a[0], B::vec_type(), "scale")) return nullptr;
         PyObject* origin = a[1];
         Obj* r = start_with_origin("scaling", origin);
@@ -147,18 +147,18 @@ struct TransformEdits : TransformBase<N> {
     // 2D: rotate_ip(rotation).
     static PyObject* rotate_ip_2d(PyObject* o, PyObject* rotation) {
         double angle;
-        if (!as_double(rotation, angle)) return B::fail("rotate_ip", __LINE__);
-        if (!rotate_by(o, nullptr, angle)) return B::fail("rotate_ip", __LINE__);
+        if (!as_double(rotation, angle)) return TC::fail("rotate_ip", __LINE__);
+        if (!rotate_by(o, nullptr, angle)) return TC::fail("rotate_ip", __LINE__);
         return Py_NewRef(o);
     }
 
     // 3D: rotate_ip(axis, angle, /).
     static PyObject* rotate_ip_3d(PyObject* o, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-        if (!exact_args("rotate_ip", nargs, 2, kwnames)) return B::fail("rotate_ip", __LINE__);
+        if (!exact_args("rotate_ip", nargs, 2, kwnames)) return TC::fail("rotate_ip", __LINE__);
         double angle;
-        if (!as_double(args[1], angle)) return B::fail("rotate_ip", __LINE__);
+        if (!as_double(args[1], angle)) return TC::fail("rotate_ip", __LINE__);
         if (!arg_type_test(args[0], B::vec_type(), "axis")) return nullptr;
-        if (!rotate_by(o, args[0], angle)) return B::fail("rotate_ip", __LINE__);
+        if (!rotate_by(o, args[0], angle)) return TC::fail("rotate_ip", __LINE__);
         return Py_NewRef(o);
     }
 
@@ -167,10 +167,10 @@ struct TransformEdits : TransformBase<N> {
     static PyObject* edit_copy(PyObject* o, const char* member, PyObject* method, PyObject* const* args,
                                size_t nargs) {
         Ref copy(B::obj(B::copy(B::self(o))));
-        if (!copy || !method) return B::fail(member, __LINE__);
+        if (!copy || !method) return TC::fail(member, __LINE__);
         PyObject* call_args[3] = {copy.get(), nargs > 0 ? args[0] : nullptr, nargs > 1 ? args[1] : nullptr};
         Ref result(PyObject_VectorcallMethod(method, call_args, (nargs + 1) | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
-        if (!result) return B::fail(member, __LINE__);
+        if (!result) return TC::fail(member, __LINE__);
         return copy.release();
     }
 
@@ -186,20 +186,20 @@ struct TransformEdits : TransformBase<N> {
 
     static PyObject* rotated_2d(PyObject* o, PyObject* rotation) {
         double angle;
-        if (!as_double(rotation, angle)) return B::fail("rotated", __LINE__);
+        if (!as_double(rotation, angle)) return TC::fail("rotated", __LINE__);
         Ref angle_obj(PyFloat_FromDouble(angle));
-        if (!angle_obj) return B::fail("rotated", __LINE__);
+        if (!angle_obj) return TC::fail("rotated", __LINE__);
         PyObject* edit_args[1] = {angle_obj.get()};
         return edit_copy(o, "rotated", PELVOR_NAME("rotate_ip"), edit_args, 1);
     }
 
     static PyObject* rotated_3d(PyObject* o, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-        if (!exact_args("rotated", nargs, 2, kwnames)) return B::fail("rotated", __LINE__);
+        if (!exact_args("rotated", nargs, 2, kwnames)) return TC::fail("rotated", __LINE__);
         double angle;
-        if (!as_double(args[1], angle)) return B::fail("rotated", __LINE__);
+        if (!as_double(args[1], angle)) return TC::fail("rotated", __LINE__);
         if (!arg_type_test(args[0], B::vec_type(), "axis")) return nullptr;
         Ref angle_obj(PyFloat_FromDouble(angle));
-        if (!angle_obj) return B::fail("rotated", __LINE__);
+        if (!angle_obj) return TC::fail("rotated", __LINE__);
         PyObject* edit_args[2] = {args[0], angle_obj.get()};
         return edit_copy(o, "rotated", PELVOR_NAME("rotate_ip"), edit_args, 2);
     }

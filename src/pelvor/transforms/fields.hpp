@@ -4,29 +4,16 @@
 // (determinant, inverse) is specialised in algebra.hpp.
 #pragma once
 
-#include "transform.hpp"
+#include <array>
+#include <iterator>
+
+#include "../module/objects.hpp"
 
 // Every loop over fields runs a fixed, small number of times: unrolled, the
 // member accesses become constant offsets.
 #define PELVOR_UNROLL _Pragma("GCC unroll 16")
 
 namespace pelvor {
-
-template <int N>
-struct TransformFields;
-
-template <>
-struct TransformFields<2> {
-    using Obj = Transform2DObject;
-    static constexpr py_float Obj::*members[6] = {&Obj::xx, &Obj::xy, &Obj::yx, &Obj::yy, &Obj::ox, &Obj::oy};
-};
-
-template <>
-struct TransformFields<3> {
-    using Obj = Transform3DObject;
-    static constexpr py_float Obj::*members[12] = {&Obj::xx, &Obj::xy, &Obj::xz, &Obj::yx, &Obj::yy, &Obj::yz,
-                                                   &Obj::zx, &Obj::zy, &Obj::zz, &Obj::ox, &Obj::oy, &Obj::oz};
-};
 
 // The matrix of one transform class: N base vectors and the origin, N
 // components each. Column N is the origin.
@@ -37,8 +24,20 @@ struct Mat {
     static constexpr int F = N * (N + 1);  // field count
     static constexpr int origin = N;       // column index of the origin
 
-    static py_float& field(Obj* o, int k) { return o->*TransformFields<N>::members[k]; }
-    static py_float field(const Obj* o, int k) { return o->*TransformFields<N>::members[k]; }
+    static_assert(std::size(TransformLayout<N>::fields) == F);
+
+    // Byte offsets of the fields in declaration order: field k is component
+    // k % N of column k / N.
+    static constexpr std::array<std::size_t, F> offsets = [] {
+        std::array<std::size_t, F> o{};
+        for (int k = 0; k < F; ++k) o[k] = TransformLayout<N>::fields[k].offset;
+        return o;
+    }();
+
+    static py_float& field(Obj* o, int k) { return *reinterpret_cast<py_float*>(reinterpret_cast<char*>(o) + offsets[k]); }
+    static py_float field(const Obj* o, int k) {
+        return *reinterpret_cast<const py_float*>(reinterpret_cast<const char*>(o) + offsets[k]);
+    }
     static py_float& at(Obj* o, int col, int j) { return field(o, col * N + j); }
     static py_float at(const Obj* o, int col, int j) { return field(o, col * N + j); }
 

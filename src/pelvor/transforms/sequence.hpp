@@ -43,14 +43,14 @@ struct TransformSequence : TransformBase<N> {
 
     static PyObject* getitem(PyObject* o, PyObject* item) {
         std::int64_t i;
-        if (!as_int64(item, i)) return B::fail("__getitem__", __LINE__);
+        if (!as_int64(item, i)) return TC::fail("__getitem__", __LINE__);
         Ref v(B::obj(VC::alloc()));
-        if (!v) return B::fail("__getitem__", __LINE__);
+        if (!v) return TC::fail("__getitem__", __LINE__);
         if (i < 0 || i >= columns) {
             raise_index_error(i);
-            return B::fail("__getitem__", __LINE__);
+            return TC::fail("__getitem__", __LINE__);
         }
-        if (!fill_column(B::self(o), static_cast<int>(i), v.get())) return B::fail("__getitem__", __LINE__);
+        if (!fill_column(B::self(o), static_cast<int>(i), v.get())) return TC::fail("__getitem__", __LINE__);
         return v.release();
     }
 
@@ -63,15 +63,15 @@ struct TransformSequence : TransformBase<N> {
 
     static int setitem(PyObject* o, PyObject* key, PyObject* value) {
         if (!value) {
-            PyErr_Format(PyExc_NotImplementedError, "Subscript deletion not supported by %.200s", Py_TYPE(o)->tp_name);
+            PyErr_Format(PyExc_NotImplementedError, D::no_subscript_deletion, Py_TYPE(o)->tp_name);
             return -1;
         }
         std::int64_t i;
-        if (!as_int64(key, i)) return B::fail_int("__setitem__", __LINE__);
+        if (!as_int64(key, i)) return TC::fail_int("__setitem__", __LINE__);
         if (!arg_type_test(value, B::vec_type(), "value")) return -1;
         if (i < 0 || i >= columns) {
             raise_index_error(i);
-            return B::fail_int("__setitem__", __LINE__);
+            return TC::fail_int("__setitem__", __LINE__);
         }
         M::set_column(B::self(o), static_cast<int>(i), B::vec(value));
         return 0;
@@ -109,14 +109,14 @@ struct TransformSequence : TransformBase<N> {
             for (int j = 0; j < N; ++j) {
                 if (j) append(buf, len, ", ");
                 char* number = PyOS_double_to_string(to_double(M::at(t, col, j)), 'r', 0, Py_DTSF_ADD_DOT_0, nullptr);
-                if (!number) return B::fail("__repr__", __LINE__);
+                if (!number) return TC::fail("__repr__", __LINE__);
                 append(buf, len, number);
                 PyMem_Free(number);
             }
         }
         append(buf, len, ")");
         PyObject* r = PyUnicode_DecodeUTF8(buf, static_cast<Py_ssize_t>(len), nullptr);
-        return r ? r : B::fail("__repr__", __LINE__);
+        return r ? r : TC::fail("__repr__", __LINE__);
     }
 
     static PyObject* repr_method(PyObject* o, PyObject*) { return repr(o); }
@@ -125,10 +125,10 @@ struct TransformSequence : TransformBase<N> {
         static const char* const names[] = {"other", "rel_tol", "abs_tol"};
         static const Signature sig{"is_close", names, 3, 1, 1};
         PyObject* a[3];
-        if (!parse_args(sig, args, nargs, kwnames, a)) return B::fail("is_close", __LINE__);
+        if (!parse_args(sig, args, nargs, kwnames, a)) return TC::fail("is_close", __LINE__);
         py_float rel_tol = default_rel_tol, abs_tol = default_abs_tol;
-        if (a[1] && !as_py_float(a[1], rel_tol)) return B::fail("is_close", __LINE__);
-        if (a[2] && !as_py_float(a[2], abs_tol)) return B::fail("is_close", __LINE__);
+        if (a[1] && !as_py_float(a[1], rel_tol)) return TC::fail("is_close", __LINE__);
+        if (a[2] && !as_py_float(a[2], abs_tol)) return TC::fail("is_close", __LINE__);
         if (!arg_type_test(a[0], B::own_type(), "other")) return nullptr;
         const Obj* t = B::self(o);
         const Obj* u = B::self(a[0]);

@@ -1,11 +1,11 @@
-// Small helpers used by every area of the transforms: class data, traceback
-// entries, names looked up at run time and the vectors they build.
+// Small helpers used by every area of the transforms: class data, texts,
+// names looked up at run time and the vectors they build.
 #pragma once
 
 #include "../module/args.hpp"
 #include "../module/convert.hpp"
-#include "docs.hpp"
 #include "algebra.hpp"
+#include "texts.hpp"
 
 namespace pelvor {
 
@@ -26,7 +26,7 @@ struct TransformBase {
     using TC = TransformClass<N>;
     using M = Mat<N>;
     using A = Algebra<N>;
-    using D = TransformDocs<N>;
+    using D = TransformTexts<N>;
     using Obj = typename M::Obj;
     using VC = VecClass<py_float, N>;
     using VecObj = typename M::VecObj;
@@ -39,16 +39,6 @@ struct TransformBase {
     static PyTypeObject* vec_type() { return &VC::type; }
     static PyTypeObject* own_type() { return &TC::type; }
 
-    // Adds the entry "pelvor._pelvor.<Class>.<member>" and returns null.
-    static std::nullptr_t fail(const char* member, int line) {
-        add_member_traceback(TC::name, member, line);
-        return nullptr;
-    }
-    static int fail_int(const char* member, int line) {
-        add_member_traceback(TC::name, member, line);
-        return -1;
-    }
-
     // A new Vec2/Vec3 holding `c` exactly; null with MemoryError.
     static PyObject* new_vec(const py_float* c) {
         VecObj* v = VC::alloc();
@@ -60,7 +50,7 @@ struct TransformBase {
     // A new transform with the same fields; adds the entry of `copy` on failure.
     static Obj* copy(const Obj* t) {
         Obj* r = TC::alloc();
-        if (!r) return fail("copy", __LINE__);
+        if (!r) return TC::fail("copy", __LINE__);
         for (int k = 0; k < F; ++k) M::field(r, k) = M::field(t, k);
         return r;
     }

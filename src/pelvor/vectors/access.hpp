@@ -5,14 +5,14 @@
 // reported as KeyError. Values enter through the class's scalar conversion.
 #pragma once
 
-#include "../module/closeness.hpp"
+#include "../module/args.hpp"
 #include "../module/convert.hpp"
+#include "../module/runtime.hpp"
 #include "vector.hpp"
 
 namespace pelvor {
 
-// Names of the components and of their getter and setter traceback entries.
-inline constexpr const char* component_names[4] = {"x", "y", "z", "w"};
+// Names of the components' getter and setter traceback entries.
 inline constexpr const char* component_get_names[4] = {"x.__get__", "y.__get__", "z.__get__", "w.__get__"};
 inline constexpr const char* component_set_names[4] = {"x.__set__", "y.__set__", "z.__set__", "w.__set__"};
 
@@ -34,18 +34,14 @@ struct ComponentProperties {
     template <int I>
     static PyObject* get(PyObject* self, void*) {
         PyObject* r = S::to_py(Class::cast(self)->c[I]);
-        if (!r) add_member_traceback(Class::name, component_get_names[I], __LINE__);
-        return r;
+        return r ? r : Class::fail(component_get_names[I], __LINE__);
     }
 
     template <int I>
     static int set(PyObject* self, PyObject* value, void*) {
         if (!value) return refuse_delete();
         T v;
-        if (!S::from_py(value, v)) {
-            add_member_traceback(Class::name, component_set_names[I], __LINE__);
-            return -1;
-        }
+        if (!S::from_py(value, v)) return Class::fail_int(component_set_names[I], __LINE__);
         Class::cast(self)->c[I] = v;
         return 0;
     }
@@ -70,42 +66,33 @@ struct VecAccess {
 
     // KeyError "<Class> index out of range: <index>", raised through the builtin.
     static void raise_index_error(std::int32_t index) {
-        Ref text(PyUnicode_FromFormat("%s index out of range: %d", C::name, static_cast<int>(index)));
+        Ref text(PyUnicode_FromFormat(vector_texts::index_out_of_range, C::name, static_cast<int>(index)));
         if (text) raise_builtin(runtime.key_error, text.get());
     }
 
     static PyObject* getitem(PyObject* self, PyObject* key) {
         std::int32_t index;
-        if (!as_int32(key, index)) {
-            add_member_traceback(C::name, "__getitem__", __LINE__);
-            return nullptr;
-        }
+        if (!as_int32(key, index)) return C::fail("__getitem__", __LINE__);
         if (index < 0 || index >= N) {
             raise_index_error(index);
-            add_member_traceback(C::name, "__getitem__", __LINE__);
-            return nullptr;
+            return C::fail("__getitem__", __LINE__);
         }
         PyObject* r = S::to_py(C::cast(self)->c[index]);
-        if (!r) add_member_traceback(C::name, "__getitem__", __LINE__);
-        return r;
+        return r ? r : C::fail("__getitem__", __LINE__);
     }
 
     // The key is converted first, then the value, then the index is tested.
     static int setitem(PyObject* self, PyObject* key, PyObject* value) {
         if (!value) {
-            PyErr_Format(PyExc_NotImplementedError, "Subscript deletion not supported by %.200s", C::full_name);
+            PyErr_Format(PyExc_NotImplementedError, vector_texts::no_subscript_deletion, C::full_name);
             return -1;
         }
         std::int32_t index;
         T v;
-        if (!as_int32(key, index) || !S::from_py(value, v)) {
-            add_member_traceback(C::name, "__setitem__", __LINE__);
-            return -1;
-        }
+        if (!as_int32(key, index) || !S::from_py(value, v)) return C::fail_int("__setitem__", __LINE__);
         if (index < 0 || index >= N) {
             raise_index_error(index);
-            add_member_traceback(C::name, "__setitem__", __LINE__);
-            return -1;
+            return C::fail_int("__setitem__", __LINE__);
         }
         C::cast(self)->c[index] = v;
         return 0;

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 
-#include "../transforms/transform.hpp"
 #include "vector.hpp"
 
 namespace pelvor {
@@ -39,11 +38,12 @@ struct VecArith {
         else return S::div(a, b);
     }
 
-    // Entry "pelvor._pelvor.<Class>._<Class>___<stem>___<index>" of a typed overload.
-    static void overload_traceback(bool inplace, Op op, int index, int line) {
+    // Failure of a typed overload: its entry is
+    // "pelvor._pelvor.<Class>._<Class>___<stem>___<index>".
+    static std::nullptr_t overload_fail(bool inplace, Op op, int index, int line) {
         char member[64];
         std::snprintf(member, sizeof member, "_%s___%s___%d", C::name, stems[inplace][static_cast<int>(op)], index);
-        add_member_traceback(C::name, member, line);
+        return C::fail(member, line);
     }
 
     // ---- Typed overloads. Each returns a new reference, or null with the
@@ -54,10 +54,7 @@ struct VecArith {
     template <Op op>
     static PyObject* binary_vec(Obj* self, Obj* other) {
         Obj* r = C::alloc();
-        if (!r) {
-            overload_traceback(false, op, 0, __LINE__);
-            return nullptr;
-        }
+        if (!r) return overload_fail(false, op, 0, __LINE__);
         for (int i = 0; i < N; ++i) r->c[i] = apply<op>(self->c[i], other->c[i]);
         return reinterpret_cast<PyObject*>(r);
     }
@@ -66,10 +63,7 @@ struct VecArith {
     template <Op op>
     static PyObject* binary_scalar(Obj* self, T other) {
         Obj* r = C::alloc();
-        if (!r) {
-            overload_traceback(false, op, 1, __LINE__);
-            return nullptr;
-        }
+        if (!r) return overload_fail(false, op, 1, __LINE__);
         for (int i = 0; i < N; ++i) r->c[i] = apply<op>(self->c[i], other);
         return reinterpret_cast<PyObject*>(r);
     }
@@ -93,10 +87,7 @@ struct VecArith {
         static_assert(M == N && M <= 3);
         using R = VecClass<py_float, N>;
         auto* r = R::alloc();
-        if (!r) {
-            overload_traceback(false, Op::mul, 2, __LINE__);
-            return nullptr;
-        }
+        if (!r) return overload_fail(false, Op::mul, 2, __LINE__);
         const py_float x = static_cast<py_float>(self->c[0]);
         const py_float y = static_cast<py_float>(self->c[1]);
         if constexpr (N == 2) {
@@ -118,9 +109,9 @@ struct VecArith {
 
     // ---- Slots.
 
-    static PyObject* fail(bool inplace, Op op, int line) {
-        add_member_traceback(C::name, slot_names[inplace][static_cast<int>(op)], line);
-        return nullptr;
+    // Failure of an operator slot: its entry names the slot.
+    static std::nullptr_t slot_fail(bool inplace, Op op, int line) {
+        return C::fail(slot_names[inplace][static_cast<int>(op)], line);
     }
 
     // A division refuses a zero divisor (integer vectors) before anything is
@@ -141,25 +132,25 @@ struct VecArith {
         Obj* self = C::cast(a);
         PyObject* r;
         if (C::check(b)) {
-            if (!divisors_ok<op>(C::cast(b)->c, N)) return fail(false, op, __LINE__);
+            if (!divisors_ok<op>(C::cast(b)->c, N)) return slot_fail(false, op, __LINE__);
             r = binary_vec<op>(self, C::cast(b));
         } else if (S::is_number(b)) {
             T s;
-            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return fail(false, op, __LINE__);
+            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return slot_fail(false, op, __LINE__);
             r = binary_scalar<op>(self, s);
         } else {
             if constexpr (op == Op::mul && has_transform) {
                 if (TransformClass<N>::check(b)) {
                     r = mul_transform(self, TransformClass<N>::cast(b));
-                    return r ? r : fail(false, op, __LINE__);
+                    return r ? r : slot_fail(false, op, __LINE__);
                 }
-                raise_overload_error(S::mul_texts[N], b);
+                raise_overload_error(VecTexts<T, N>::mul_text, b);
             } else {
-                raise_overload_error(S::op_texts[N], b);
+                raise_overload_error(VecTexts<T, N>::op_text, b);
             }
-            return fail(false, op, __LINE__);
+            return slot_fail(false, op, __LINE__);
         }
-        return r ? r : fail(false, op, __LINE__);
+        return r ? r : slot_fail(false, op, __LINE__);
     }
 
     template <Op op>
@@ -169,27 +160,24 @@ struct VecArith {
         Obj* self = C::cast(a);
         PyObject* r;
         if (C::check(b)) {
-            if (!divisors_ok<op>(C::cast(b)->c, N)) return fail(true, op, __LINE__);
+            if (!divisors_ok<op>(C::cast(b)->c, N)) return slot_fail(true, op, __LINE__);
             r = inplace_vec<op>(self, C::cast(b));
         } else if (S::is_number(b)) {
             T s;
-            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return fail(true, op, __LINE__);
+            if (!S::from_py(b, s) || !divisors_ok<op>(&s, 1)) return slot_fail(true, op, __LINE__);
             r = inplace_scalar<op>(self, s);
         } else {
-            raise_overload_error(S::op_texts[N], b);
-            return fail(true, op, __LINE__);
+            raise_overload_error(VecTexts<T, N>::op_text, b);
+            return slot_fail(true, op, __LINE__);
         }
-        return r ? r : fail(true, op, __LINE__);
+        return r ? r : slot_fail(true, op, __LINE__);
     }
 
     // -v: a new vector with every component negated (float: the sign bit
     // flipped; int: two's complement, wrapping).
     static PyObject* negative(PyObject* a) {
         Obj* r = C::alloc();
-        if (!r) {
-            add_member_traceback(C::name, "__neg__", __LINE__);
-            return nullptr;
-        }
+        if (!r) return C::fail("__neg__", __LINE__);
         const Obj* self = C::cast(a);
         for (int i = 0; i < N; ++i) r->c[i] = S::neg(self->c[i]);
         return reinterpret_cast<PyObject*>(r);
@@ -198,10 +186,7 @@ struct VecArith {
     // +v: a new vector with the components copied exactly.
     static PyObject* positive(PyObject* a) {
         Obj* r = C::alloc();
-        if (!r) {
-            add_member_traceback(C::name, "__pos__", __LINE__);
-            return nullptr;
-        }
+        if (!r) return C::fail("__pos__", __LINE__);
         const Obj* self = C::cast(a);
         for (int i = 0; i < N; ++i) r->c[i] = self->c[i];
         return reinterpret_cast<PyObject*>(r);

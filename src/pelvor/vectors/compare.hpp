@@ -81,10 +81,7 @@ struct VecCompare {
             }
             if constexpr (S::is_float) {
                 char* text = PyOS_double_to_string(static_cast<double>(c[i]), 'r', 0, Py_DTSF_ADD_DOT_0, nullptr);
-                if (!text) {
-                    add_member_traceback(C::name, "__repr__", __LINE__);
-                    return nullptr;
-                }
+                if (!text) return C::fail("__repr__", __LINE__);
                 std::size_t n = std::strlen(text);
                 std::memcpy(buf + len, text, n);  // at most 24 characters
                 len += n;
@@ -95,8 +92,7 @@ struct VecCompare {
         }
         buf[len++] = ')';
         PyObject* r = PyUnicode_FromStringAndSize(buf, static_cast<Py_ssize_t>(len));
-        if (!r) add_member_traceback(C::name, "__repr__", __LINE__);
-        return r;
+        return r ? r : C::fail("__repr__", __LINE__);
     }
 
     static PyObject* repr_method(PyObject* self, PyObject*) { return repr(self); }

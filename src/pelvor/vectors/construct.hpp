@@ -151,7 +151,7 @@ struct VecConstruct {
     };
     template <std::size_t... I>
     static constexpr TextTable make_texts(std::index_sequence<I...>) {
-        return TextTable{{S::init_texts[N][I]...}};
+        return TextTable{{VecTexts<T, N>::init_texts[I]...}};
     }
     static constexpr ShapeTable shapes = make_shapes(std::make_index_sequence<shape_count>{});
     static constexpr TextTable texts = make_texts(std::make_index_sequence<N>{});
@@ -197,19 +197,16 @@ struct VecConstruct {
 
     // __init__(self, p0=None, ...): positional-only, no keyword at all.
     static int init(PyObject* self, PyObject* args, PyObject* kwds) {
-        if (!refuse_keywords_dict("__init__", kwds)) goto fail;
-        {
-            const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
-            if (nargs > N) {
-                raise_argcount("__init__", Bound::at_most, N, nargs);
-                goto fail;
-            }
-            if (!assign(C::cast(self), reinterpret_cast<PyTupleObject*>(args)->ob_item, nargs)) goto fail;
+        if (!refuse_keywords_dict("__init__", kwds)) return C::fail_int("__init__", __LINE__);
+        const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
+        if (nargs > N) {
+            raise_argcount("__init__", Bound::at_most, N, nargs);
+            return C::fail_int("__init__", __LINE__);
+        }
+        if (!assign(C::cast(self), reinterpret_cast<PyTupleObject*>(args)->ob_item, nargs)) {
+            return C::fail_int("__init__", __LINE__);
         }
         return 0;
-    fail:
-        add_member_traceback(C::name, "__init__", __LINE__);
-        return -1;
     }
 
     // Calling the class: the allocation of __new__, then __init__, without
@@ -218,17 +215,19 @@ struct VecConstruct {
         Obj* self = C::alloc();
         if (!self) return nullptr;
         const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
-        if (!refuse_keywords("__init__", kwnames)) goto fail;
+        if (!refuse_keywords("__init__", kwnames)) return discard(self, __LINE__);
         if (nargs > N) {
             raise_argcount("__init__", Bound::at_most, N, nargs);
-            goto fail;
+            return discard(self, __LINE__);
         }
-        if (!assign(self, args, nargs)) goto fail;
+        if (!assign(self, args, nargs)) return discard(self, __LINE__);
         return reinterpret_cast<PyObject*>(self);
-    fail:
-        add_member_traceback(C::name, "__init__", __LINE__);
+    }
+
+    // A constructor call that failed after the allocation.
+    static std::nullptr_t discard(Obj* self, int line) {
         Py_DECREF(self);
-        return nullptr;
+        return C::fail("__init__", line);
     }
 
     static void fill(PyTypeObject& t) {

@@ -17,9 +17,6 @@ struct VecIterator {
     using S = Scalar<T>;
     using IterObj = typename I::Obj;
 
-    // The iterator class's own name, for its traceback entries.
-    static constexpr const char* iter_name = I::name;
-
     // Sets the vector class's __iter__.
     static void fill(PyTypeObject& t) { t.tp_iter = iter; }
 
@@ -38,10 +35,7 @@ struct VecIterator {
     // A new iterator over a copy of the components, at position 0.
     static PyObject* iter(PyObject* self) {
         IterObj* it = I::alloc();
-        if (!it) {
-            add_member_traceback(C::name, "__iter__", __LINE__);
-            return nullptr;
-        }
+        if (!it) return C::fail("__iter__", __LINE__);
         const T* c = C::cast(self)->c;
         for (int i = 0; i < N; ++i) it->c[i] = c[i];
         return reinterpret_cast<PyObject*>(it);
@@ -54,10 +48,7 @@ struct VecIterator {
         const int index = it->index;
         if (index < 0 || index >= N) return nullptr;
         PyObject* r = S::to_py(it->c[index]);
-        if (!r) {
-            add_member_traceback(iter_name, "__next__", __LINE__);
-            return nullptr;
-        }
+        if (!r) return I::fail("__next__", __LINE__);
         it->index = static_cast<std::int16_t>(index + 1);
         return r;
     }
@@ -69,10 +60,7 @@ struct VecIterator {
     }
 
     static PyObject* length_hint(PyObject*, PyObject* const*, Py_ssize_t nargs, PyObject* kwnames) {
-        if (!no_args("__length_hint__", nargs, kwnames)) {
-            add_member_traceback(iter_name, "__length_hint__", __LINE__);
-            return nullptr;
-        }
+        if (!no_args("__length_hint__", nargs, kwnames)) return I::fail("__length_hint__", __LINE__);
         return Py_NewRef(runtime.small_ints[N]);
     }
 };

@@ -29,18 +29,16 @@ struct VecMetrics {
 
     static void add_methods(std::vector<PyMethodDef>& methods) {
         methods.push_back({"is_close", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(is_close_method)),
-                           METH_FASTCALL | METH_KEYWORDS,
-                           "Determine if the two vectors are close enough.\n\n        See Also: `math.is_close()`\n        "});
-        methods.push_back({"distance_to", distance_to_method, METH_O, "The (Euclidean) distance between two vectors."});
-        methods.push_back(
-            {"distance_sqr_to", distance_sqr_to_method, METH_O, "The squared Euclidean distance between two vectors."});
+                           METH_FASTCALL | METH_KEYWORDS, vector_texts::is_close});
+        methods.push_back({"distance_to", distance_to_method, METH_O, vector_texts::distance_to});
+        methods.push_back({"distance_sqr_to", distance_sqr_to_method, METH_O, vector_texts::distance_sqr_to});
     }
 
     static void add_getsets(std::vector<PyGetSetDef>& getsets) {
-        getsets.push_back({"length", get_length, nullptr, "The (Euclidean) length of this vector.", nullptr});
-        getsets.push_back({"length_sqr", get_length_sqr, nullptr, "The squared Euclidean length of this vector.", nullptr});
+        getsets.push_back({"length", get_length, nullptr, vector_texts::length, nullptr});
+        getsets.push_back({"length_sqr", get_length_sqr, nullptr, vector_texts::length_sqr, nullptr});
         if constexpr (is_float) {
-            getsets.push_back({"normalized", get_normalized, nullptr, "Get a normalized copy of this vector.", nullptr});
+            getsets.push_back({"normalized", get_normalized, nullptr, vector_texts::normalized, nullptr});
         }
     }
 
@@ -108,26 +106,21 @@ struct VecMetrics {
         if (!C::check(a)) Py_RETURN_NOTIMPLEMENTED;
         if (!other_ok(b)) return nullptr;
         PyObject* r = S::to_py(dot(C::cast(a)->c, C::cast(b)->c));
-        if (!r) add_member_traceback(C::name, "__matmul__", __LINE__);
-        return r;
+        return r ? r : C::fail("__matmul__", __LINE__);
     }
 
     static PyObject* distance_op(PyObject* a, PyObject* b) {
         if (!C::check(a)) Py_RETURN_NOTIMPLEMENTED;
         if (!other_ok(b)) return nullptr;
         PyObject* r = float_to_py(std::sqrt(distance_sqr(C::cast(a), C::cast(b))));
-        if (!r) add_member_traceback(C::name, "__or__", __LINE__);
-        return r;
+        return r ? r : C::fail("__or__", __LINE__);
     }
 
     static PyObject* cross_op(PyObject* a, PyObject* b) {
         if (!C::check(a)) Py_RETURN_NOTIMPLEMENTED;
         if (!other_ok(b)) return nullptr;
         Obj* r = C::alloc();
-        if (!r) {
-            add_member_traceback(C::name, "__xor__", __LINE__);
-            return nullptr;
-        }
+        if (!r) return C::fail("__xor__", __LINE__);
         const T* p = C::cast(a)->c;
         const T* q = C::cast(b)->c;
         if constexpr (is_float) {
@@ -146,15 +139,13 @@ struct VecMetrics {
 
     static PyObject* get_length(PyObject* self, void*) {
         PyObject* r = float_to_py(length_of(C::cast(self)->c));
-        if (!r) add_member_traceback(C::name, "length.__get__", __LINE__);
-        return r;
+        return r ? r : C::fail("length.__get__", __LINE__);
     }
 
     static PyObject* get_length_sqr(PyObject* self, void*) {
         const T* a = C::cast(self)->c;
         PyObject* r = S::to_py(dot(a, a));
-        if (!r) add_member_traceback(C::name, "length_sqr.__get__", __LINE__);
-        return r;
+        return r ? r : C::fail("length_sqr.__get__", __LINE__);
     }
 
     // A copy divided componentwise by the unrounded length.
@@ -162,10 +153,7 @@ struct VecMetrics {
         const T* a = C::cast(self)->c;
         const py_float len = length_of(a);
         Obj* r = C::alloc();
-        if (!r) {
-            add_member_traceback(C::name, "normalized.__get__", __LINE__);
-            return nullptr;
-        }
+        if (!r) return C::fail("normalized.__get__", __LINE__);
         for (int i = 0; i < N; ++i) r->c[i] = a[i] / len;
         return reinterpret_cast<PyObject*>(r);
     }
@@ -175,15 +163,13 @@ struct VecMetrics {
     static PyObject* distance_to_method(PyObject* self, PyObject* other) {
         if (!other_ok(other)) return nullptr;
         PyObject* r = float_to_py(std::sqrt(distance_sqr(C::cast(self), C::cast(other))));
-        if (!r) add_member_traceback(C::name, "distance_to", __LINE__);
-        return r;
+        return r ? r : C::fail("distance_to", __LINE__);
     }
 
     static PyObject* distance_sqr_to_method(PyObject* self, PyObject* other) {
         if (!other_ok(other)) return nullptr;
         PyObject* r = float_to_py(distance_sqr(C::cast(self), C::cast(other)));
-        if (!r) add_member_traceback(C::name, "distance_sqr_to", __LINE__);
-        return r;
+        return r ? r : C::fail("distance_sqr_to", __LINE__);
     }
 
     // is_close(other, /, rel_tol=1e-09, abs_tol=1e-15): the tolerances are
@@ -193,15 +179,11 @@ struct VecMetrics {
         static constexpr const char* names[] = {"other", "rel_tol", "abs_tol"};
         static constexpr Signature sig{"is_close", names, 3, 1, 1};
         PyObject* arg[3];
-        if (!parse_args(sig, args, nargs, kwnames, arg)) {
-            add_member_traceback(C::name, "is_close", __LINE__);
-            return nullptr;
-        }
+        if (!parse_args(sig, args, nargs, kwnames, arg)) return C::fail("is_close", __LINE__);
         py_float rel_tol = default_rel_tol;
         py_float abs_tol = default_abs_tol;
         if ((arg[1] && !as_py_float(arg[1], rel_tol)) || (arg[2] && !as_py_float(arg[2], abs_tol))) {
-            add_member_traceback(C::name, "is_close", __LINE__);
-            return nullptr;
+            return C::fail("is_close", __LINE__);
         }
         if (!other_ok(arg[0])) return nullptr;
         const T* a = C::cast(self)->c;

@@ -1,5 +1,5 @@
 // The integer vector classes Vec2i, Vec3i, Vec4i and their iterators.
-#include "../vectors/family.hpp"
+#include "classes.hpp"
 
 namespace pelvor {
 

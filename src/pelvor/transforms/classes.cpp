@@ -1,4 +1,5 @@
-// The transform classes Transform2D and Transform3D.
+// Assembles the transform classes Transform2D and Transform3D: fills each
+// type object from the behaviours of the family and the pickle methods.
 #include "../pickling/reduce.hpp"
 #include "apply.hpp"
 #include "columns.hpp"
@@ -10,8 +11,8 @@ namespace pelvor {
 
 namespace {
 
-// Entries of the internal method tables. Nothing calls through the tables;
-// the Python-visible operations use the same code directly.
+// Entries of the internal method tables (which nothing calls through, see
+// ClassData).
 template <int N>
 struct TransformEntries {
     using M = Mat<N>;
@@ -97,7 +98,7 @@ constexpr const char* static_method_names[] = {"translating", "rotating", "scali
 
 template <int N>
 void TransformClass<N>::define() {
-    init_type_object(type, full_name, sizeof(Obj), L::doc);
+    init_type_object(type, full_name, sizeof(Obj), TransformTexts<N>::doc);
     type.tp_new = tp_new;
     type.tp_dealloc = dealloc;
     type.tp_as_number = &as_number;

@@ -1,4 +1,5 @@
-// Assembles the vector and iterator classes from the parts of the family.
+// Assembles the vector and iterator classes: fills each type object from the
+// behaviours of the family, the swizzles and the pickle methods.
 #pragma once
 
 #include "../pickling/reduce.hpp"
@@ -7,7 +8,6 @@
 #include "arith.hpp"
 #include "compare.hpp"
 #include "construct.hpp"
-#include "docs.hpp"
 #include "iterator.hpp"
 #include "metrics.hpp"
 
@@ -15,7 +15,7 @@ namespace pelvor {
 
 template <class T, int N>
 void VecClass<T, N>::define() {
-    init_type_object(type, full_name, sizeof(Obj), S::docs[N]);
+    init_type_object(type, full_name, sizeof(Obj), VecTexts<T, N>::doc);
     type.tp_new = tp_new;
     type.tp_dealloc = dealloc;
     type.tp_as_number = &as_number;
@@ -45,7 +45,7 @@ void VecClass<T, N>::define() {
 
 template <class T, int N>
 void IterClass<T, N>::define() {
-    init_type_object(type, full_name, sizeof(Obj), S::iterator_docs[N]);
+    init_type_object(type, full_name, sizeof(Obj), VecTexts<T, N>::iterator_doc);
     type.tp_new = tp_new;
     type.tp_dealloc = dealloc;
     methods.clear();
@@ -60,8 +60,8 @@ void IterClass<T, N>::define() {
 
 template <class T, int N>
 constexpr ClassEntry vector_entry() {
-    return ClassEntry{&VecClass<T, N>::type,         &VecClass<T, N>::define, &VecConstruct<T, N>::fill_vtable,
-                      VecDocs<T, N>::slot_docs,      VecDocs<T, N>::count,    nullptr};
+    return ClassEntry{&VecClass<T, N>::type,          &VecClass<T, N>::define,          &VecConstruct<T, N>::fill_vtable,
+                      VecTexts<T, N>::slot_docs,      VecTexts<T, N>::slot_doc_count, nullptr};
 }
 
 template <class T, int N>

@@ -1,11 +1,14 @@
-// Texts of the transform classes: docstrings and overload-choice messages.
+// Every text of the transform family that users see: class and member
+// docstrings, overload-choice and other error texts, and the pieces of the
+// text form.
 #pragma once
 
 #include "../module/registry.hpp"
 
 namespace pelvor {
 
-struct TransformMethodDocs {
+// The texts that both classes share.
+struct TransformCommonTexts {
     static constexpr const char* translating = "Create a translation transform.";
     static constexpr const char* rotating = "Create a rotation transform.";
     static constexpr const char* scaling = "Create a scale transform.";
@@ -24,13 +27,17 @@ struct TransformMethodDocs {
     static constexpr const char* determinant = "Compute the determinant of the matrix.";
     static constexpr const char* rotation = "Get the rotation angle this transform represents.";
     static constexpr const char* scale = "Get the scaling transformation this transform represents.";
+
+    // NotImplementedError of `del t[i]` (formatted with the full class name).
+    static constexpr const char* no_subscript_deletion = "Subscript deletion not supported by %.200s";
 };
 
 template <int N>
-struct TransformDocs;
+struct TransformTexts;
 
 template <>
-struct TransformDocs<2> : TransformMethodDocs {
+struct TransformTexts<2> : TransformCommonTexts {
+    static constexpr const char* doc = "2D linear transformation (2*3 matrix).";
     static constexpr const char* eq = "Perform exact comparison.\n\n        See Also: `Transform2D.is_close()`\n        ";
     static constexpr const char* mul = "Transform a copy of the vector.\n\n        See Also: `Vec2.__mul__()`\n        ";
     static constexpr const char* matmul = "Transform a copy of the `Transform2D` on the right.";
@@ -59,10 +66,13 @@ struct TransformDocs<2> : TransformMethodDocs {
 };
 
 template <>
-struct TransformDocs<3> : TransformMethodDocs {
+struct TransformTexts<3> : TransformCommonTexts {
+    static constexpr const char* doc = "3D linear transformation (3*4 matrix).";
     static constexpr const char* eq = "Perform exact comparison.\n\n        See Also: `Transform3D.is_close()`\n        ";
     static constexpr const char* mul = "Transform a copy of the vector.\n\n        See Also: `Vec3.__mul__()`\n        ";
     static constexpr const char* matmul = "Transform a copy of the `Transform3D` on the right.";
+    // Names `Transform2D` where `Transform3D` is meant; the docstring is part of
+    // the public interface and is kept word for word.
     static constexpr const char* imatmul = "Transform this `Transform3D` inplace with the other `Transform2D`.";
     static constexpr const char* invert = "Get the invert transform.\n\n        See Also: `Vec3.__mul__()`\n        ";
     static constexpr const char* len = "The amount of columns. Is always 4 for `Transform3D`s.";
@@ -95,7 +105,7 @@ struct TransformDocs<3> : TransformMethodDocs {
 // Slot docstrings in the order in which start-up installs them.
 template <int N>
 struct TransformSlotDocs {
-    using D = TransformDocs<N>;
+    using D = TransformTexts<N>;
     static constexpr SlotDoc slot_docs[9] = {
         {"__eq__", D::eq},           {"__ne__", D::eq},         {"__getitem__", D::getitem},
         {"__setitem__", D::setitem}, {"__len__", D::len},       {"__mul__", D::mul},

@@ -1,5 +1,5 @@
 // The float vector classes Vec2, Vec3, Vec4 and their iterators.
-#include "family.hpp"
+#include "classes.hpp"
 
 namespace pelvor {
 
