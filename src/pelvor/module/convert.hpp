@@ -5,10 +5,6 @@
 
 namespace pelvor {
 
-// Float conversion: an exact float is read directly; an exact int (or bool) is
-// rounded to the nearest double as the interpreter's int-to-float conversion
-// does; anything else goes through PyFloat_AsDouble (__float__, else
-// __index__). Returns false with an exception set on failure.
 // The value of an exact int of at most one digit (|v| < 2**30), read in place.
 inline bool small_int_value(PyObject* o, long& out) {
     if (!PyLong_CheckExact(o)) return false;
@@ -23,15 +19,33 @@ inline bool small_int_value(PyObject* o, long& out) {
     return true;
 }
 
-inline bool as_double(PyObject* o, double& out) {
+// Numbers read in place, with no call and no possible failure: an exact float
+// (for a float target) or an exact int of at most one digit. False, with no
+// exception set, for any other object. The general conversions below give the
+// same values: they start with this.
+inline bool exact_value(PyObject* o, double& out) {
     if (PyFloat_CheckExact(o)) {
         out = PyFloat_AS_DOUBLE(o);
         return true;
     }
-    if (long small; small_int_value(o, small)) {
-        out = static_cast<double>(small);  // exact: fewer than 31 bits
-        return true;
-    }
+    long small;
+    if (!small_int_value(o, small)) return false;
+    out = static_cast<double>(small);  // exact: fewer than 31 bits
+    return true;
+}
+inline bool exact_value(PyObject* o, std::int64_t& out) {
+    long small;
+    if (!small_int_value(o, small)) return false;
+    out = small;
+    return true;
+}
+
+// Float conversion: an exact float is read directly; an exact int (or bool) is
+// rounded to the nearest double as the interpreter's int-to-float conversion
+// does; anything else goes through PyFloat_AsDouble (__float__, else
+// __index__). Returns false with an exception set on failure.
+inline bool as_double(PyObject* o, double& out) {
+    if (exact_value(o, out)) return true;
     double d;
     if (PyLong_CheckExact(o) || PyBool_Check(o)) {
         d = PyLong_AsDouble(o);
@@ -55,10 +69,7 @@ inline bool as_py_float(PyObject* o, py_float& out) {
 // 16 bits. Out-of-range values raise OverflowError.
 bool as_int64_general(PyObject* o, std::int64_t& out);
 inline bool as_int64(PyObject* o, std::int64_t& out) {
-    if (long small; small_int_value(o, small)) {
-        out = small;
-        return true;
-    }
+    if (exact_value(o, out)) return true;
     return as_int64_general(o, out);
 }
 bool as_int32(PyObject* o, std::int32_t& out);

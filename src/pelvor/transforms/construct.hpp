@@ -66,13 +66,14 @@ struct TransformConstruct : TransformBase<N> {
                                   : Branch(choose_overload(args, nargs, shapes.at, D::init_texts));
         switch (branch) {
             case numbers: {
+                // Every number converted first, then the fields written
+                // straight from the doubles.
                 double d[F];
                 for (int k = 0; k < F; ++k) {
                     if (!as_double(args[k], d[k])) return false;
                 }
-                py_float values[F];
-                for (int k = 0; k < F; ++k) values[k] = d[k];
-                init_1(t, values);
+                PELVOR_UNROLL
+                for (int k = 0; k < F; ++k) M::field(t, k) = d[k];
                 return true;
             }
             case vectors: {
@@ -104,7 +105,10 @@ struct TransformConstruct : TransformBase<N> {
 
     // Calling the class: allocation, then __init__.
     static PyObject* vectorcall(PyObject* type, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
-        Ref o(TC::tp_new(reinterpret_cast<PyTypeObject*>(type), nullptr, nullptr));
+        // Every way through init_args() writes all fields; on failure the
+        // object is dropped unseen.
+        PyTypeObject* cls = reinterpret_cast<PyTypeObject*>(type);
+        Ref o(cls == &TC::type ? B::obj(TC::alloc_unset()) : TC::tp_new(cls, nullptr, nullptr));
         if (!o) return nullptr;
         const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (!refuse_keywords("__init__", kwnames) || !check_count(nargs) || !init_args(B::self(o.get()), args, nargs))
