@@ -40,6 +40,17 @@ inline bool exact_value(PyObject* o, std::int64_t& out) {
     return true;
 }
 
+// The first Count arguments read with exact_value into out; false as soon as
+// one needs the general conversion (out is then partly written).
+template <int Count, class V>
+inline bool exact_values(PyObject* const* args, V* out) {
+    _Pragma("GCC unroll 16")
+    for (int i = 0; i < Count; ++i) {
+        if (!exact_value(args[i], out[i])) return false;
+    }
+    return true;
+}
+
 // Float conversion: an exact float is read directly; an exact int (or bool) is
 // rounded to the nearest double as the interpreter's int-to-float conversion
 // does; anything else goes through PyFloat_AsDouble (__float__, else

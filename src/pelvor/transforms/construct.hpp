@@ -49,10 +49,24 @@ struct TransformConstruct : TransformBase<N> {
         return true;
     }
 
+    // The fields written straight from the converted numbers.
+    static void store_numbers(Obj* t, const double (&d)[F]) {
+        PELVOR_UNROLL
+        for (int k = 0; k < F; ++k) M::field(t, k) = d[k];
+    }
+
     // The overload choice and the stores; the keywords were refused and the
     // count tested by the caller. Adds no traceback entry.
     static bool init_args(Obj* t, PyObject* const* args, Py_ssize_t nargs) {
-        // The two shapes that one look decides, before the general choice.
+        // Numbers that are read in place (exact floats, small exact ints),
+        // then the two shapes that one look decides, before the general choice.
+        if (nargs == F) {
+            double d[F];
+            if (exact_values<F>(args, d)) {
+                store_numbers(t, d);
+                return true;
+            }
+        }
         if (nargs == 0) {
             init_0(t);
             return true;
@@ -66,14 +80,11 @@ struct TransformConstruct : TransformBase<N> {
                                   : Branch(choose_overload(args, nargs, shapes.at, D::init_texts));
         switch (branch) {
             case numbers: {
-                // Every number converted first, then the fields written
-                // straight from the doubles.
                 double d[F];
                 for (int k = 0; k < F; ++k) {
                     if (!as_double(args[k], d[k])) return false;
                 }
-                PELVOR_UNROLL
-                for (int k = 0; k < F; ++k) M::field(t, k) = d[k];
+                store_numbers(t, d);
                 return true;
             }
             case vectors: {

@@ -193,15 +193,13 @@ struct VecConstruct {
     // for the float classes, small exact ints): one for every component, or
     // one for all. False, with nothing written and no exception set, when an
     // argument needs the general conversion.
-    static bool assign_exact(Obj* self, PyObject* const* args, Py_ssize_t nargs) {
-        using Value = std::conditional_t<S::is_float, double, T>;
-        Value v[N];
+    template <int Count>
+    static bool assign_exact(Obj* self, PyObject* const* args) {
+        static_assert(Count == N || Count == 1);
+        typename Param<shape::Num>::staged v[Count];
+        if (!exact_values<Count>(args, v)) return false;
         _Pragma("GCC unroll 4")
-        for (int i = 0; i < nargs; ++i) {
-            if (!exact_value(args[i], v[i])) return false;
-        }
-        _Pragma("GCC unroll 4")
-        for (int i = 0; i < N; ++i) self->c[i] = v[nargs == 1 ? 0 : i];
+        for (int i = 0; i < N; ++i) self->c[i] = v[Count == 1 ? 0 : i];
         return true;
     }
 
@@ -212,7 +210,7 @@ struct VecConstruct {
         // the exact builtin types, no argument, one number, or a vector of
         // the class itself.
         if (nargs == N) {
-            if (assign_exact(self, args, N)) return true;
+            if (assign_exact<N>(self, args)) return true;
             bool exact = true;
             for (int i = 0; i < N; ++i) exact = exact && S::is_exact_number(args[i]);
             if (exact) return run(self, args, std::tuple_element_t<shape_count - 1, Shapes>{});
@@ -220,7 +218,7 @@ struct VecConstruct {
             return run(self, args, std::tuple_element_t<0, Shapes>{});
         } else if (nargs == 1) {
             if (C::check(args[0])) return run(self, args, std::tuple_element_t<copy_shape, Shapes>{});
-            if (assign_exact(self, args, 1)) return true;
+            if (assign_exact<1>(self, args)) return true;
         }
         int chosen = choose_overload(args, nargs, shapes.at, texts.at);
         if (chosen < 0) return false;
