@@ -2,6 +2,7 @@ import math
 import struct
 import sys
 import traceback
+import tracemalloc
 
 import numpy as np
 import pytest
@@ -587,3 +588,22 @@ def test_transforms_write_every_field_of_a_reused_object(cls, args, expected, no
     assert id(t) == address
     columns = [t.x, t.y, t.origin] if cls is Transform2D else [t.x, t.y, t.z, t.origin]
     assert [c for col in columns for c in comps(col)] == [float(e) for e in expected]
+
+
+@pytest.mark.parametrize("cls", [Vec3, Vec3i, Transform3D])
+def test_objects_reused_from_the_free_list_are_new_objects_to_the_interpreter(cls, no_gc):
+    drain = [cls.__new__(cls) for _ in range(5000)]  # more than a free list keeps
+    tracemalloc.start()
+    try:
+        first = cls()
+        address = id(first)
+        del first
+        again, line = cls(), sys._getframe().f_lineno
+        assert id(again) == address
+        # tracemalloc moves the trace of the reused memory to the new object.
+        assert tracemalloc.get_object_traceback(again)[0].lineno == line
+    finally:
+        tracemalloc.stop()
+    assert sys.getrefcount(again) == 2
+    assert type(again) is cls
+    del drain
