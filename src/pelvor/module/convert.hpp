@@ -56,7 +56,14 @@ inline bool exact_values(PyObject* const* args, V* out) {
 // does; anything else goes through PyFloat_AsDouble (__float__, else
 // __index__). Returns false with an exception set on failure.
 inline bool as_double(PyObject* o, double& out) {
-    if (exact_value(o, out)) return true;
+    if (PyFloat_CheckExact(o)) {
+        out = PyFloat_AS_DOUBLE(o);
+        return true;
+    }
+    if (long small; small_int_value(o, small)) {
+        out = static_cast<double>(small);  // exact: fewer than 31 bits
+        return true;
+    }
     double d;
     if (PyLong_CheckExact(o) || PyBool_Check(o)) {
         d = PyLong_AsDouble(o);
@@ -68,8 +75,10 @@ inline bool as_double(PyObject* o, double& out) {
     return true;
 }
 
-// Float conversion widened to the extended format.
-inline bool as_py_float(PyObject* o, py_float& out) {
+// Float conversion widened to the extended format. Always inlined: the
+// extended result then stays in a register instead of being stored and read
+// back at once (an x87 reload of a value just stored waits for the store).
+[[gnu::always_inline]] inline bool as_py_float(PyObject* o, py_float& out) {
     double d;
     if (!as_double(o, d)) return false;
     out = d;
