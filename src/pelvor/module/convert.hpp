@@ -21,8 +21,8 @@ inline bool small_int_value(PyObject* o, long& out) {
 
 // Numbers read in place, with no call and no possible failure: an exact float
 // (for a float target) or an exact int of at most one digit. False, with no
-// exception set, for any other object. The general conversions below give the
-// same values: they start with this.
+// exception set, for any other object. The general conversions below read
+// these objects the same way before anything else.
 inline bool exact_value(PyObject* o, double& out) {
     if (PyFloat_CheckExact(o)) {
         out = PyFloat_AS_DOUBLE(o);
