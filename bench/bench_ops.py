@@ -11,7 +11,7 @@ import timeit
 
 os.environ.setdefault("PYGAME_HIDE_SUPPORT_PROMPT", "1")
 
-from pelvor import Transform2D, Transform3D, Vec2, Vec3, Vec3i  # noqa: E402
+from pelvor import Transform2D, Transform3D, Vec2, Vec3, Vec3i, Vec4  # noqa: E402
 
 try:
     from pygame.math import Vector2 as PgVec2
@@ -20,7 +20,7 @@ except ImportError:  # pygame is optional (the `bench` extra)
     PgVec2 = PgVec3 = None
 
 NS = {
-    "Vec2": Vec2, "Vec3": Vec3, "Vec3i": Vec3i, "Transform2D": Transform2D, "Transform3D": Transform3D,
+    "Vec2": Vec2, "Vec3": Vec3, "Vec4": Vec4, "Vec3i": Vec3i, "Transform2D": Transform2D, "Transform3D": Transform3D,
     "PgVec2": PgVec2, "PgVec3": PgVec3,
     "a3": Vec3(1.0, 2.0, 3.0), "b3": Vec3(4.0, 5.0, 6.0),
     "a2": Vec2(1.0, 2.0), "b2": Vec2(3.0, 4.0),
@@ -48,6 +48,8 @@ OPERATIONS = {
 EXTRA = [
     ("Vec3 v.zyx = w", "a3.zyx = b3", None),
     ("Vec3 v.zyx", "a3.zyx", None),
+    ("Vec3 construct from ints", "Vec3(1, 2, 3)", None),
+    ("Vec4 construct", "Vec4(1.0, 2.0, 3.0, 4.0)", None),
     ("Vec3i construct", "Vec3i(1, 2, 3)", None),
     ("Vec3i a + b", "i3 + j3", None),
     ("Vec3i a * 2", "i3 * 2", None),
@@ -57,6 +59,7 @@ EXTRA = [
     ("Transform2D t * v", "t2 * a2", None),
     ("Transform2D t @ u", "t2 @ u2", None),
     ("Transform3D construct", "Transform3D()", None),
+    ("Transform3D from numbers", "Transform3D(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0)", None),
     ("Transform3D t * v", "t3 * a3", None),
     ("Transform3D t @ u", "t3 @ u3", None),
 ]

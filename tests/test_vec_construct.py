@@ -1,11 +1,13 @@
 import math
+import struct
 import sys
+import tracemalloc
 
 import pytest
 from hypothesis import given
 from hypothesis import strategies as st
 
-from pelvor._pelvor import Transform2D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
+from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 from support import (
     COUNTERPART, FLOAT_CLASSES, INT64_MAX, INT64_MIN, INT_CLASSES, LD, SIZE, all_classes, components, exact,
     int64s, is_int_class, of_size, tb_names,
@@ -393,3 +395,204 @@ def test_error_while_formatting_the_offending_value_propagates(cls):
     assert components(v) == components(cls(*range(1, SIZE[cls] + 1)))
     names = tb_names(info)
     assert names[-2:] == [f"pelvor._pelvor.{cls.__name__}.__init__", "__format__"]
+
+
+# ---- Exact floats and small exact ints against the general conversion
+#
+# Calls made only of exact floats and small exact ints are read in place; the
+# same numbers wrapped in subclasses take the general conversion. Both must
+# store the same bits.
+
+
+def double_bits(x):
+    return struct.unpack("<Q", struct.pack("<d", x))[0]
+
+
+def nan_with(pattern):
+    return struct.unpack("<d", struct.pack("<Q", pattern))[0]
+
+
+class F(float):
+    pass
+
+
+class I(int):
+    pass
+
+
+def general(x):
+    """The same number, of a type that is not read in place."""
+    return F(x) if type(x) is float else I(x)
+
+
+def stored(v):
+    """What v holds, exactly: the bit pattern of each component rounded to
+    double (sign and NaN payload included) and the extended rest of the finite ones."""
+    if is_int_class(type(v)):
+        return components(v)
+    hi = components(v)
+    rest = components(v - type(v)(*(h if math.isfinite(h) else 0.0 for h in hi)))
+    return [double_bits(h) for h in hi], [r for h, r in zip(hi, rest) if math.isfinite(h)]
+
+
+FLOAT_INPUTS = [
+    0.0, -0.0, 0.1, -2.5, 5e-324, -1.7976931348623157e308, math.inf, -math.inf,
+    nan_with(0x7FF8000000000123), nan_with(0xFFF8000000000001), nan_with(0x7FF0000000000001),
+    0, 1, -1, 2**30 - 1, -(2**30 - 1), 2**30, -(2**30), 2**53 + 1, -(2**63), 2**1023 + 2**970,
+]  # fmt: skip
+INT_INPUTS = [0, 1, -1, 2**30 - 1, -(2**30 - 1), 2**30, -(2**30), 2**62 + 3, INT64_MAX, INT64_MIN]
+
+
+def placements(cls, inputs):
+    """Each input in every position (the others plain numbers), and alone."""
+    n = SIZE[cls]
+    for x in inputs:
+        for at in range(n):
+            yield tuple(x if k == at else k if is_int_class(cls) else k + 0.5 for k in range(n))
+        yield (x,)
+
+
+@all_classes
+def test_numbers_read_in_place_match_the_general_conversion(cls):
+    for args in placements(cls, INT_INPUTS if is_int_class(cls) else FLOAT_INPUTS):
+        expected = stored(cls(*map(general, args)))
+        assert stored(cls(*args)) == expected, args
+        v = cls(*([7] * SIZE[cls]))
+        v.__init__(*args)
+        assert stored(v) == expected, args
+
+
+def test_nan_payloads_and_signs_are_kept():
+    quiet = nan_with(0x7FF8000000000123)
+    negative = nan_with(0xFFF8000000000001)
+    v = Vec3(quiet, negative, -0.0)
+    assert [double_bits(c) for c in components(v)] == [0x7FF8000000000123, 0xFFF8000000000001, 1 << 63]
+
+
+@pytest.mark.parametrize(
+    "args,expected",
+    [
+        ((1, 2.0, True), (1.0, 2.0, 1.0)),
+        ((False, -0.0, 2**53 + 1), (0.0, -0.0, 2.0**53)),
+        ((2**30, -(2**30) - 1, 2**1023 + 2**970 + 1), (2.0**30, -(2.0**30) - 1, 2.0**1023 + 2.0**971)),
+    ],
+)
+def test_bools_and_large_ints_round_like_float(args, expected):
+    assert stored(Vec3(*args)) == stored(Vec3(*expected))
+    assert [math.copysign(1, c) for c in components(Vec3(*args))] == [math.copysign(1, c) for c in expected]
+
+
+def test_number_like_objects_take_the_general_conversion():
+    class WithFloat:
+        def __float__(self):
+            return 2.5
+
+    class FloatWithFloat(float):
+        def __float__(self):
+            raise AssertionError("a float subclass gives its stored value")
+
+    class IntWithFloat(int):
+        def __float__(self):
+            return -0.75
+
+    assert components(Vec3(FloatWithFloat(1.25), 4.0, 8)) == (1.25, 4.0, 8.0)
+    assert components(Vec3(2.0, IntWithFloat(3), 1)) == (2.0, -0.75, 1.0)
+    assert components(Vec2(IntWithFloat(3))) == (-0.75, -0.75)
+    with pytest.raises(TypeError, match="4th parameter"):
+        Vec3(1.0, 2.0, WithFloat())  # not of an accepted kind, though it converts
+
+
+def test_conversions_run_in_argument_order_and_stop_at_the_first_failure():
+    calls = []
+
+    class Num(int):
+        def __float__(self):
+            calls.append(int(self))
+            if self < 0:
+                raise ValueError(f"refused {int(self)}")
+            return float(int(self))
+
+    v = Vec4(1, 2, 3, 4)
+    with pytest.raises(ValueError, match="refused -2"):
+        v.__init__(0.5, Num(1), Num(-2), Num(3))
+    assert calls == [1, -2]
+    assert components(v) == (1.0, 2.0, 3.0, 4.0)
+    with pytest.raises(OverflowError):
+        v.__init__(0.5, 1.5, 2.5, 10**400)  # three read in place, the last one overflows
+    assert components(v) == (1.0, 2.0, 3.0, 4.0)
+
+
+# ---- Objects reused from the free lists
+
+
+def release_dirty(cls):
+    """Puts an object full of NaN (or -1) on top of the class's free list."""
+    if cls in (Transform2D, Transform3D):
+        dirty = cls(*[math.nan] * (6 if cls is Transform2D else 12))
+    else:
+        dirty = cls(-1 if is_int_class(cls) else math.nan)
+    address = id(dirty)
+    del dirty
+    return address
+
+
+@all_classes
+def test_new_clears_a_reused_object(cls, no_gc):
+    address = release_dirty(cls)
+    v = cls.__new__(cls)
+    assert id(v) == address
+    assert components(v) == kind(cls, *[0] * SIZE[cls])
+    if not is_int_class(cls):
+        assert all(math.copysign(1.0, c) == 1.0 for c in components(v))
+
+
+@pytest.mark.parametrize("kind_of", ["float", "int"])
+@pytest.mark.parametrize("size,args,expected", SHAPES)
+def test_every_shape_writes_every_component_of_a_reused_object(kind_of, size, args, expected, no_gc):
+    cls = {2: Vec2, 3: Vec3, 4: Vec4}[size] if kind_of == "float" else {2: Vec2i, 3: Vec3i, 4: Vec4i}[size]
+    real = [build(cls, a) for a in args]
+    address = release_dirty(cls)
+    v = cls(*real)
+    assert id(v) == address
+    assert components(v) == kind(cls, *expected)
+
+
+@pytest.mark.parametrize(
+    "cls,args,expected",
+    [
+        (Transform2D, (), [1, 0, 0, 1, 0, 0]),
+        (Transform2D, (1.5, -2, 3, 4, 5, 6), [1.5, -2, 3, 4, 5, 6]),
+        (Transform2D, (1, 2, 3, True, 5, 2**53 + 1), [1, 2, 3, 1, 5, 2**53]),
+        (Transform2D, (Vec2(1, 2), Vec2(3, 4), Vec2(5, 6)), [1, 2, 3, 4, 5, 6]),
+        (Transform2D, (Transform2D(1, 2, 3, 4, 5, 6),), [1, 2, 3, 4, 5, 6]),
+        (Transform3D, (), [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]),
+        (Transform3D, tuple(range(1, 13)), list(range(1, 13))),
+        (Transform3D, (*range(1, 12), F(12)), list(range(1, 13))),
+        (Transform3D, (Vec3(1, 2, 3), Vec3(4, 5, 6), Vec3(7, 8, 9), Vec3(0, 1, 2)), [*range(1, 10), 0, 1, 2]),
+    ],
+)
+def test_transforms_write_every_field_of_a_reused_object(cls, args, expected, no_gc):
+    address = release_dirty(cls)
+    t = cls(*args)
+    assert id(t) == address
+    columns = [t.x, t.y, t.origin] if cls is Transform2D else [t.x, t.y, t.z, t.origin]
+    assert [c for col in columns for c in components(col)] == [float(e) for e in expected]
+
+
+@pytest.mark.parametrize("cls", [Vec3, Vec3i, Transform3D])
+def test_objects_reused_from_the_free_list_are_new_objects_to_the_interpreter(cls, no_gc):
+    drain = [cls.__new__(cls) for _ in range(5000)]  # more than a free list keeps
+    tracemalloc.start()
+    try:
+        first = cls()
+        address = id(first)
+        del first
+        again, line = cls(), sys._getframe().f_lineno
+        assert id(again) == address
+        # tracemalloc moves the trace of the reused memory to the new object.
+        assert tracemalloc.get_object_traceback(again)[0].lineno == line
+    finally:
+        tracemalloc.stop()
+    assert sys.getrefcount(again) == 2
+    assert type(again) is cls
+    del drain

@@ -48,6 +48,9 @@ struct ClassData {
     // A new object of the class with every field zero (free list first);
     // null with MemoryError.
     static Obj* alloc() { return with_vtable(freelist.alloc(&type)); }
+    // The same for a caller that writes every field before the object is
+    // seen: a reused object is not cleared first.
+    static Obj* alloc_unset() { return with_vtable(freelist.alloc_unset(&type)); }
 
     // __new__: arguments after the class are ignored.
     static PyObject* tp_new(PyTypeObject* subtype, PyObject*, PyObject*) {

@@ -49,10 +49,24 @@ struct TransformConstruct : TransformBase<N> {
         return true;
     }
 
+    // The fields written straight from the converted numbers.
+    static void store_numbers(Obj* t, const double (&d)[F]) {
+        PELVOR_UNROLL
+        for (int k = 0; k < F; ++k) M::field(t, k) = d[k];
+    }
+
     // The overload choice and the stores; the keywords were refused and the
     // count tested by the caller. Adds no traceback entry.
     static bool init_args(Obj* t, PyObject* const* args, Py_ssize_t nargs) {
-        // The two shapes that one look decides, before the general choice.
+        // Numbers that are read in place (exact floats, small exact ints),
+        // then the two shapes that one look decides, before the general choice.
+        if (nargs == F) {
+            double d[F];
+            if (exact_values<F>(args, d)) {
+                store_numbers(t, d);
+                return true;
+            }
+        }
         if (nargs == 0) {
             init_0(t);
             return true;
@@ -70,9 +84,7 @@ struct TransformConstruct : TransformBase<N> {
                 for (int k = 0; k < F; ++k) {
                     if (!as_double(args[k], d[k])) return false;
                 }
-                py_float values[F];
-                for (int k = 0; k < F; ++k) values[k] = d[k];
-                init_1(t, values);
+                store_numbers(t, d);
                 return true;
             }
             case vectors: {
@@ -104,7 +116,10 @@ struct TransformConstruct : TransformBase<N> {
 
     // Calling the class: allocation, then __init__.
     static PyObject* vectorcall(PyObject* type, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
-        Ref o(TC::tp_new(reinterpret_cast<PyTypeObject*>(type), nullptr, nullptr));
+        // Every way through init_args() writes all fields; on failure the
+        // object is dropped unseen.
+        PyTypeObject* cls = reinterpret_cast<PyTypeObject*>(type);
+        Ref o(cls == &TC::type ? B::obj(TC::alloc_unset()) : TC::tp_new(cls, nullptr, nullptr));
         if (!o) return nullptr;
         const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (!refuse_keywords("__init__", kwnames) || !check_count(nargs) || !init_args(B::self(o.get()), args, nargs))

@@ -64,8 +64,17 @@ template <class T, int N>
 struct InitParam<T, N, shape::Num> {
     static constexpr int width = 1;
     using type = T;
+    // Held as the conversion's own result until the stores: a float is a
+    // double (widened exactly when stored).
+    using staged = std::conditional_t<Scalar<T>::is_float, double, T>;
     static constexpr Kind kind() { return Scalar<T>::kind; }
-    static bool convert(PyObject* o, T& out) { return Scalar<T>::from_py(o, out); }
+    static bool convert(PyObject* o, staged& out) {
+        if constexpr (Scalar<T>::is_float) {
+            return as_double(o, out);
+        } else {
+            return Scalar<T>::from_py(o, out);
+        }
+    }
     static void put(T*& d, T v) { *d++ = v; }
 };
 
@@ -73,6 +82,7 @@ template <class T, int N, int K>
 struct InitParam<T, N, shape::Part<K>> {
     static constexpr int width = K;
     using type = const VecObject<T, K>*;
+    using staged = type;
     static constexpr Kind kind() { return k_type(VecClass<T, K>::type); }
     static bool convert(PyObject* o, type& out) {
         out = VecClass<T, K>::cast(o);
@@ -88,6 +98,7 @@ struct InitParam<T, N, shape::Cast> {
     using Other = typename Scalar<T>::Other;
     static constexpr int width = N;
     using type = const VecObject<Other, N>*;
+    using staged = type;
     static constexpr Kind kind() { return k_type(VecClass<Other, N>::type); }
     static bool convert(PyObject* o, type& out) {
         out = VecClass<Other, N>::cast(o);
@@ -120,7 +131,9 @@ struct VecConstruct {
         constexpr int total = (0 + ... + Param<P>::width);
         T* d = self->c;
         if constexpr (sizeof...(P) == 0) {
-            for (int i = 0; i < N; ++i) d[i] = T(0);
+            // All bits zero: 0.0 and 0 (byte stores, no chain of x87 stores
+            // and reloads of one constant).
+            std::memset(static_cast<void*>(d), 0, sizeof(T) * N);
         } else if constexpr (total == 1) {
             // One scalar: every component gets it.
             const T value = (args, ...);
@@ -159,7 +172,7 @@ struct VecConstruct {
     // Converts the arguments of one shape (p0 first), then writes the components.
     template <class... P, std::size_t... I>
     static bool run(Obj* self, PyObject* const* args, std::index_sequence<I...>) {
-        std::tuple<typename Param<P>::type...> values{};
+        std::tuple<typename Param<P>::staged...> values{};
         if (!(Param<P>::convert(args[I], std::get<I>(values)) && ...)) return false;
         typed_init<P...>(self, std::get<I>(values)...);
         return true;
@@ -176,19 +189,36 @@ struct VecConstruct {
         return ok;
     }
 
+    // The components given as numbers that are read in place (exact floats
+    // for the float classes, small exact ints): one for every component, or
+    // one for all. False, with nothing written and no exception set, when an
+    // argument needs the general conversion.
+    template <int Count>
+    static bool assign_exact(Obj* self, PyObject* const* args) {
+        static_assert(Count == N || Count == 1);
+        typename Param<shape::Num>::staged v[Count];
+        if (!exact_values<Count>(args, v)) return false;
+        _Pragma("GCC unroll 4")
+        for (int i = 0; i < N; ++i) self->c[i] = v[Count == 1 ? 0 : i];
+        return true;
+    }
+
     // The positional arguments of one call (at most N): overload choice,
     // conversions, stores. False with an exception set on failure.
     static bool assign(Obj* self, PyObject* const* args, Py_ssize_t nargs) {
         // Calls that one look decides, straight to their shape: N numbers of
-        // the exact builtin types, no argument, or a vector of the class itself.
+        // the exact builtin types, no argument, one number, or a vector of
+        // the class itself.
         if (nargs == N) {
+            if (assign_exact<N>(self, args)) return true;
             bool exact = true;
             for (int i = 0; i < N; ++i) exact = exact && S::is_exact_number(args[i]);
             if (exact) return run(self, args, std::tuple_element_t<shape_count - 1, Shapes>{});
         } else if (nargs == 0) {
             return run(self, args, std::tuple_element_t<0, Shapes>{});
-        } else if (nargs == 1 && C::check(args[0])) {
-            return run(self, args, std::tuple_element_t<copy_shape, Shapes>{});
+        } else if (nargs == 1) {
+            if (C::check(args[0])) return run(self, args, std::tuple_element_t<copy_shape, Shapes>{});
+            if (assign_exact<1>(self, args)) return true;
         }
         int chosen = choose_overload(args, nargs, shapes.at, texts.at);
         if (chosen < 0) return false;
@@ -212,7 +242,9 @@ struct VecConstruct {
     // Calling the class: the allocation of __new__, then __init__, without
     // building an argument tuple.
     static PyObject* vectorcall(PyObject*, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
-        Obj* self = C::alloc();
+        // Every way through assign() writes all components; on failure the
+        // object is dropped unseen.
+        Obj* self = C::alloc_unset();
         if (!self) return nullptr;
         const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (!refuse_keywords("__init__", kwnames)) return discard(self, __LINE__);
