@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include "../module/objects.hpp"
@@ -34,6 +35,8 @@ struct Mat {
         return o;
     }();
 
+    static_assert(offsets[F - 1] + sizeof(py_float) == sizeof(Obj), "the last field ends the object");
+
     static py_float& field(Obj* o, int k) { return *reinterpret_cast<py_float*>(reinterpret_cast<char*>(o) + offsets[k]); }
     static py_float field(const Obj* o, int k) {
         return *reinterpret_cast<const py_float*>(reinterpret_cast<const char*>(o) + offsets[k]);
@@ -51,8 +54,9 @@ struct Mat {
     }
 
     static void set_identity(Obj* o) {
-        PELVOR_UNROLL
-        for (int k = 0; k < F; ++k) field(o, k) = 0.0L;
+        // The fields fill the object from the first one to its end, and all
+        // bits zero is +0.0: byte stores instead of a chain of x87 stores.
+        std::memset(reinterpret_cast<char*>(o) + offsets[0], 0, sizeof(Obj) - offsets[0]);
         PELVOR_UNROLL
         for (int j = 0; j < N; ++j) at(o, j, j) = 1.0L;
     }
