@@ -1,0 +1,908 @@
+"""Arbitrary input never crashes the module.
+
+Every public entry point is called with arbitrary objects: numbers of any size
+and kind, objects of the other classes, strings, None, tuples, and objects whose
+conversion methods raise, return the wrong type, rewrite the object being
+operated on or call back into the module.  Each call must either return a
+well-formed result or raise an ordinary exception with a message (never
+SystemError), and a call that fails must leave its operands as they were.
+"""
+
+import io
+import math
+import operator
+import os
+import pickle
+import struct
+
+import pytest
+from hypothesis import HealthCheck, example, given, settings
+from hypothesis import strategies as st
+
+import pelvor._pelvor as m
+
+# The sanitizer build is slow per call but is where memory faults show, so it
+# gets more examples per test than the normal run.  PELVOR_FUZZ_EXAMPLES
+# overrides both.
+SANITIZED = bool(os.environ.get("PELVOR_SANITIZED"))
+EXAMPLES = int(os.environ.get("PELVOR_FUZZ_EXAMPLES", "300" if SANITIZED else "100"))
+
+fuzz = settings(
+    max_examples=EXAMPLES,
+    deadline=None,
+    database=None,
+    suppress_health_check=[HealthCheck.too_slow, HealthCheck.data_too_large, HealthCheck.filter_too_much],
+)
+
+# ---------------------------------------------------------------------------
+# The classes and their fields
+
+FLOAT_VECS = [m.Vec2, m.Vec3, m.Vec4]
+INT_VECS = [m.Vec2i, m.Vec3i, m.Vec4i]
+VECS = FLOAT_VECS + INT_VECS
+TRANSFORMS = [m.Transform2D, m.Transform3D]
+MAIN = VECS + TRANSFORMS
+ITERATOR_OF = {cls: type(iter(cls())) for cls in VECS}
+ITERATORS = list(ITERATOR_OF.values())
+ALL = MAIN + ITERATORS
+
+RECONSTRUCTOR = {cls: getattr(m, "__pyx_unpickle_" + cls.__name__) for cls in ALL}
+CHECKSUM = {cls: cls.__new__(cls).__reduce__()[1][1] for cls in ALL}
+NFIELDS = {cls: len(cls.__new__(cls).__reduce__()[1][2]) for cls in ALL}
+DIM = {**{cls: NFIELDS[cls] for cls in VECS}, **{it: NFIELDS[v] for v, it in ITERATOR_OF.items()}}
+COLUMN_CLASS = {m.Transform2D: m.Vec2, m.Transform3D: m.Vec3}
+
+INT_CLASSES = set(INT_VECS) | {ITERATOR_OF[c] for c in INT_VECS}
+
+
+def field_kinds(cls):
+    """Kind of each state field: 'f' a float field, 'q' a signed 64-bit int, 'h' the
+    iterators' signed 16-bit position."""
+    n = NFIELDS[cls]
+    scalar = "q" if cls in INT_CLASSES else "f"
+    if cls in ITERATORS:
+        return "h" + scalar * (n - 1)
+    return scalar * n
+
+
+KINDS = {cls: field_kinds(cls) for cls in ALL}
+LIMITS = {"q": (-(2**63), 2**63 - 1), "h": (-(2**15), 2**15 - 1)}
+
+# Component letters of a vector class in state order is alphabetical (w first);
+# the letters in component order are these.
+LETTERS = "xyzw"
+
+
+def state(obj):
+    return obj.__reduce__()[1][2]
+
+
+def snapshot(obj):
+    """The exact state of obj, NaN payloads and the sign of zero included."""
+    if isinstance(obj, tuple(ALL)):
+        return tuple(struct.pack("<d", x) if isinstance(x, float) else x for x in state(obj))
+    return None
+
+
+def pelvor_objects(values):
+    return [v for v in values if isinstance(v, tuple(ALL))]
+
+
+# ---------------------------------------------------------------------------
+# Hostile objects
+
+
+class Boom(Exception):
+    """Raised on purpose by the conversion methods of the hostile objects."""
+
+
+class Watch:
+    """The objects a call may disturb, and whether a hostile object did so."""
+
+    targets = []
+    disturbed = False
+
+
+def disturb():
+    """Writes a fixed state into every object of the call under test."""
+    Watch.disturbed = True
+    for t in list(Watch.targets):
+        t.__setstate__((7,) * NFIELDS[type(t)])
+
+
+def reenter():
+    """Runs unrelated work of the module while one of its calls is under way,
+    cycling objects through the free lists."""
+    junk = [cls() for cls in MAIN for _ in range(3)]
+    a = m.Vec3(1, 2, 3) + m.Vec3(4, 5, 6)
+    t = m.Transform2D.rotating(0.5) @ m.Transform2D()
+    for obj in Watch.targets:
+        repr(obj)
+        restricted_loads(pickle.dumps(obj))
+    del junk, a, t
+
+
+def perform(action, value):
+    """Carries out one behaviour of a hostile conversion method."""
+    if action == "raise":
+        raise Boom("conversion refused")
+    if action == "disturb":
+        disturb()
+    elif action == "reenter":
+        reenter()
+    return value
+
+
+# What a conversion method hands back, and what it does first.
+ACTIONS = ["return", "raise", "disturb", "reenter"]
+RETURNS = st.one_of(
+    st.floats(),
+    st.integers(-(2**70), 2**70),
+    st.sampled_from([True, "7", None, 1j, 2**1100]),
+)
+
+
+def hostile_method(name):
+    def method(self):
+        action, value = self.behaviour[name]
+        return perform(action, value)
+
+    method.__name__ = name
+    return method
+
+
+class Hostile:
+    """Not a number, but has every conversion method."""
+
+    __float__ = hostile_method("__float__")
+    __int__ = hostile_method("__int__")
+    __index__ = hostile_method("__index__")
+
+    def __init__(self, behaviour):
+        self.behaviour = behaviour
+
+    def __format__(self, spec):
+        action, value = self.behaviour["__format__"]
+        return perform(action, value)
+
+    def __repr__(self):
+        return "Hostile()"
+
+
+class HostileInt(int):
+    """An int whose float conversion, integer conversions and format misbehave."""
+
+    __float__ = hostile_method("__float__")
+    __int__ = hostile_method("__int__")
+    __index__ = hostile_method("__index__")
+    __format__ = Hostile.__format__
+
+    def __new__(cls, value, behaviour):
+        obj = super().__new__(cls, value)
+        obj.behaviour = behaviour
+        return obj
+
+
+class HostileFloat(float):
+    """A float whose conversions and format misbehave (its stored value is what
+    the float conversion of the C API reads)."""
+
+    __float__ = hostile_method("__float__")
+    __int__ = hostile_method("__int__")
+    __index__ = hostile_method("__index__")
+    __format__ = Hostile.__format__
+
+    def __new__(cls, value, behaviour):
+        obj = super().__new__(cls, value)
+        obj.behaviour = behaviour
+        return obj
+
+
+class IndexOnly:
+    """Has __index__ but no __int__ or __float__."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+behaviours = st.fixed_dictionaries(
+    {name: st.tuples(st.sampled_from(ACTIONS), RETURNS) for name in ("__float__", "__int__", "__index__", "__format__")}
+)
+
+# ---------------------------------------------------------------------------
+# Strategies
+
+SPECIAL_INTS = [
+    0, 1, -1, 2, 3, 4, 5, 7, 2**15 - 1, 2**15, -(2**15), -(2**15) - 1, 2**31 - 1, 2**31, -(2**31) - 1,
+    2**53 + 1, 2**63 - 1, 2**63, -(2**63), -(2**63) - 1, 2**64, 2**1023 * 2, -(2**1024), 10**400,
+]
+SPECIAL_FLOATS = [
+    0.0, -0.0, math.inf, -math.inf, math.nan, -math.nan, 5e-324, -5e-324, 2.2250738585072014e-308,
+    1.7976931348623157e308, 0.5, -2.9, 1.9, 2.0**63, -(2.0**63), 1e300,
+]
+
+ints = st.one_of(st.integers(-(2**70), 2**70), st.sampled_from(SPECIAL_INTS), st.booleans())
+floats = st.one_of(st.floats(allow_subnormal=True), st.sampled_from(SPECIAL_FLOATS))
+plain = st.one_of(ints, floats)
+
+
+@st.composite
+def field_values(draw, kind):
+    if kind == "f":
+        return draw(floats)
+    lo, hi = LIMITS[kind]
+    if kind == "h":
+        return draw(st.one_of(st.integers(-3, 6), st.integers(lo, hi)))
+    return draw(st.one_of(st.integers(-5, 5), st.integers(lo, hi), st.sampled_from([lo, hi])))
+
+
+@st.composite
+def instances(draw, classes=ALL):
+    cls = draw(st.sampled_from(classes))
+    values = tuple(draw(field_values(k)) for k in KINDS[cls])
+    return RECONSTRUCTOR[cls](cls, CHECKSUM[cls], values)
+
+
+hostiles = st.one_of(
+    st.builds(Hostile, behaviours),
+    st.builds(HostileInt, st.integers(-(2**65), 2**65), behaviours),
+    st.builds(HostileFloat, floats, behaviours),
+    st.builds(IndexOnly, st.integers(-5, 5)),
+)
+
+others = st.one_of(
+    st.none(),
+    st.text(max_size=4),
+    st.just(1j),
+    st.just(b"x"),
+    st.sampled_from([m.Vec2, m.Transform3D, object(), [], {}]),
+)
+
+scalars = st.one_of(plain, hostiles)
+
+anything = st.deferred(
+    lambda: st.one_of(
+        plain,
+        instances(),
+        hostiles,
+        others,
+        st.tuples(plain, plain),
+        st.lists(scalars, max_size=4).map(tuple),
+    )
+)
+
+
+# Argument lists that are mostly near a valid call of a constructor: numbers,
+# vectors, arbitrary objects.
+arg_lists = st.lists(st.one_of(plain, instances(MAIN), anything), max_size=13)
+
+
+# ---------------------------------------------------------------------------
+# The checker
+
+
+class Failed:
+    def __init__(self, exc):
+        self.exc = exc
+
+
+def check_call(fn, *args, mutates=(), watch=(), **kwargs):
+    """Calls fn(*args, **kwargs) and checks how it ends.
+
+    The module's objects among the arguments and in `watch` may be disturbed by
+    hostile arguments; those in `mutates` may change when the call succeeds,
+    every other one must stay as it was.  A failed call must raise an ordinary
+    exception with a message and leave every watched object as it was (or as the
+    hostile argument left it).  Returns the result, or a Failed holding the
+    exception.
+    """
+    watched = []
+    for obj in list(mutates) + list(watch) + pelvor_objects(args) + pelvor_objects(kwargs.values()):
+        if not any(obj is w for w in watched):
+            watched.append(obj)
+    before = [snapshot(w) for w in watched]
+    Watch.targets = watched
+    Watch.disturbed = False
+    try:
+        result = fn(*args, **kwargs)
+    except SystemError as exc:  # pragma: no cover - that is the fault looked for
+        raise AssertionError(f"SystemError from {fn!r}: {exc}") from exc
+    except StopIteration:
+        return Failed(StopIteration())
+    except Exception as exc:
+        assert exc.args and str(exc), f"{type(exc).__name__} without a message from {fn!r}"
+        expected = [disturbed_snapshot(w) for w in watched] if Watch.disturbed else before
+        for w, b in zip(watched, expected):
+            assert snapshot(w) == b, f"{fn!r} failed with {exc!r} but changed {w!r}"
+        return Failed(exc)
+    finally:
+        Watch.targets = []
+    if not Watch.disturbed:
+        for w, b in zip(watched, before):
+            if not any(w is x for x in mutates):
+                assert snapshot(w) == b, f"{fn!r} changed {w!r}"
+    return result
+
+
+def disturbed_snapshot(obj):
+    """The state that disturb() writes."""
+    kinds = KINDS[type(obj)]
+    return tuple(struct.pack("<d", 7.0) if k == "f" else 7 for k in kinds)
+
+
+def ok(result):
+    return not isinstance(result, Failed)
+
+
+def is_plain(x):
+    return type(x) in (int, float, bool)
+
+
+def convert(kind, x):
+    """The field value a plain number converts to, or the exception type."""
+    if kind == "f":
+        try:
+            return float(x)
+        except OverflowError:
+            return OverflowError
+    if isinstance(x, float):
+        if math.isnan(x):
+            return ValueError
+        if math.isinf(x):
+            return OverflowError
+    n = int(x)
+    lo, hi = LIMITS[kind]
+    return n if lo <= n <= hi else OverflowError
+
+
+def same_value(a, b):
+    if isinstance(a, float) and isinstance(b, float):
+        return struct.pack("<d", a) == struct.pack("<d", b)
+    return type(a) is type(b) and a == b
+
+
+# ---------------------------------------------------------------------------
+# Construction
+
+
+@fuzz
+@given(st.sampled_from(MAIN), st.data())
+def test_constructors(cls, data):
+    args = data.draw(arg_lists)
+    kwargs = data.draw(st.dictionaries(st.sampled_from(["x", "origin", "other", "y"]), anything, max_size=1))
+    result = check_call(cls, *args, **kwargs)
+    first_disturbed = Watch.disturbed
+    if ok(result):
+        assert type(result) is cls
+    n = NFIELDS[cls]
+    if cls in VECS and not kwargs and len(args) == n and all(map(is_plain, args)):
+        # A vector from n numbers holds them (at double precision) or refuses them.
+        kind = KINDS[cls][0]
+        if kind == "q" and any(isinstance(a, float) for a in args):
+            assert isinstance(result, Failed) and type(result.exc) is TypeError
+        else:
+            expected = [convert(kind, a) for a in args]
+            if any(isinstance(e, type) for e in expected):
+                assert isinstance(result, Failed) and type(result.exc) is OverflowError
+            else:
+                assert ok(result)
+                assert all(same_value(getattr(result, c), e) for c, e in zip(LETTERS, expected))
+
+    # __init__ again on an existing object: all or nothing.
+    obj = data.draw(instances([cls]))
+    again = check_call(obj.__init__, *args, mutates=[obj], **kwargs)
+    if ok(again):
+        assert again is None
+    if ok(result) and ok(again) and not first_disturbed and not Watch.disturbed:
+        assert snapshot(obj) == snapshot(result)
+
+    # __new__ ignores its arguments after the class and gives a zero object.
+    new = check_call(cls.__new__, cls, *args)
+    if ok(new):
+        assert type(new) is cls and not any(state(new))
+    other = data.draw(anything)
+    new = check_call(cls.__new__, other)
+    if ok(new):
+        assert type(new) is cls is other
+
+
+# ---------------------------------------------------------------------------
+# Operators
+
+BINARY = {
+    "+": operator.add,
+    "-": operator.sub,
+    "*": operator.mul,
+    "/": operator.truediv,
+    "@": operator.matmul,
+    "|": operator.or_,
+    "^": operator.xor,
+    "==": operator.eq,
+    "!=": operator.ne,
+    "<": operator.lt,
+    "<=": operator.le,
+    ">": operator.gt,
+    ">=": operator.ge,
+    "%": operator.mod,
+    "//": operator.floordiv,
+    "**": operator.pow,
+}
+INPLACE = {
+    "+=": operator.iadd,
+    "-=": operator.isub,
+    "*=": operator.imul,
+    "/=": operator.itruediv,
+    "@=": operator.imatmul,
+    "|=": operator.ior,
+    "^=": operator.ixor,
+}
+
+
+def right_operands(left):
+    """Mostly objects a real call would pass, some arbitrary ones."""
+    cls = type(left)
+    near = [instances([cls])]
+    if cls in TRANSFORMS:
+        near.append(instances([COLUMN_CLASS[cls]]))
+    else:
+        near.append(instances(TRANSFORMS))
+    return st.one_of(*near, scalars, anything)
+
+
+@fuzz
+@given(instances(MAIN), st.sampled_from(sorted(BINARY)), st.booleans(), st.data())
+def test_binary_operators(left, op, swap, data):
+    right = data.draw(right_operands(left))
+    a, b = (right, left) if swap else (left, right)
+    result = check_call(BINARY[op], a, b)
+    if not ok(result):
+        if op in ("<", "<=", ">", ">=") and not swap:
+            assert type(result.exc) is TypeError
+        return
+    if op in ("==", "!="):
+        assert type(result) is bool or result is NotImplemented
+        if op == "==" and not swap and type(right) is not type(left):
+            assert result is False
+    elif op in ("+", "-") and not swap:
+        assert type(result) is type(left)
+    elif op == "/" and not swap:
+        assert type(result) is type(left)
+    elif op == "|" and not swap:
+        assert type(result) is float
+
+
+@fuzz
+@given(instances(MAIN), st.sampled_from(sorted(INPLACE)), st.data())
+def test_inplace_operators(left, op, data):
+    right = data.draw(right_operands(left))
+    result = check_call(INPLACE[op], left, right, mutates=[left])
+    if ok(result) and op in ("+=", "-=", "*=", "/=") and left is not right and type(left) in VECS:
+        assert result is left
+    if ok(result) and op == "@=" and type(left) in TRANSFORMS:
+        assert result is left
+
+
+UNARY = {
+    "neg": operator.neg,
+    "pos": operator.pos,
+    "invert": operator.invert,
+    "abs": abs,
+    "bool": bool,
+    "hash": hash,
+    "repr": repr,
+    "str": str,
+    "len": len,
+    "list": list,
+}
+
+
+@fuzz
+@given(instances(MAIN), st.sampled_from(sorted(UNARY)))
+def test_unary_operations(obj, op):
+    cls = type(obj)
+    result = check_call(UNARY[op], obj)
+    if not ok(result):
+        # Only operations the class does not have fail.
+        assert type(result.exc) is TypeError
+        assert op == "abs" or (op == "invert") == (cls in VECS)
+        return
+    expected = {
+        "neg": cls,
+        "pos": cls,
+        "invert": cls,
+        "bool": bool,
+        "hash": int,
+        "repr": str,
+        "str": str,
+        "len": int,
+        "list": list,
+    }[op]
+    assert type(result) is expected
+    if op in ("neg", "pos", "invert"):
+        assert result is not obj
+    if op == "len":
+        assert result == (DIM[cls] if cls in VECS else NFIELDS[cls] // DIM[COLUMN_CLASS[cls]])
+
+
+# ---------------------------------------------------------------------------
+# Item access
+
+
+@fuzz
+@given(instances(MAIN), st.data())
+def test_item_access(obj, data):
+    cls = type(obj)
+    key = data.draw(st.one_of(st.integers(-2, 5), floats, scalars, anything))
+    value = data.draw(st.one_of(scalars, instances(MAIN), anything))
+
+    got = check_call(operator.getitem, obj, key)
+    if ok(got):
+        if cls in VECS:
+            assert type(got) is (int if cls in INT_VECS else float)
+        else:
+            assert type(got) is COLUMN_CLASS[cls]
+
+    result = check_call(operator.setitem, obj, key, value, mutates=[obj])
+    if ok(result) and cls in VECS and is_plain(key) and is_plain(value):
+        i = int(key)
+        expected = convert(KINDS[cls][0], value)
+        assert same_value(getattr(obj, LETTERS[i]), expected)
+
+    result = check_call(operator.delitem, obj, key)
+    assert not ok(result)
+
+
+# ---------------------------------------------------------------------------
+# Properties
+
+
+def property_names(cls):
+    return sorted(
+        name for name, d in vars(cls).items() if type(d).__name__ == "getset_descriptor" and not name.startswith("__")
+    )
+
+
+def is_permutation(cls, name):
+    if cls not in VECS:
+        return False
+    letters = LETTERS[: DIM[cls]]
+    return len(name) == len(letters) > 1 and sorted(name) == sorted(letters)
+
+
+PROPERTIES = {cls: property_names(cls) for cls in ALL}
+# The properties that can be assigned; the rest refuse every assignment.
+SETTABLE = {
+    cls: [n for n in names if len(n) == 1 or is_permutation(cls, n) or n in ("origin", "rotation", "scale")]
+    for cls, names in PROPERTIES.items()
+}
+
+
+def setter_values(cls, name):
+    """Values for one property: vectors where it takes one, numbers where it takes
+    a number, and arbitrary objects."""
+    vector_class = None
+    if cls in TRANSFORMS and name != "rotation":
+        vector_class = COLUMN_CLASS[cls]
+    elif cls in VECS and len(name) > 1:
+        vector_class = cls
+    near = instances([vector_class]) if vector_class else scalars
+    return st.one_of(near, anything)
+
+
+@fuzz
+@given(st.sampled_from(ALL), st.booleans(), st.data())
+def test_properties(cls, settable_only, data):
+    obj = data.draw(instances([cls]))
+    names = SETTABLE[cls] if settable_only and SETTABLE[cls] else PROPERTIES[cls]
+    name = data.draw(st.sampled_from(names))
+    value = data.draw(setter_values(cls, name))
+
+    got = check_call(getattr, obj, name, watch=[obj])
+    assert ok(got)
+    if cls in VECS and len(name) > 1 and set(name) <= set(LETTERS[: DIM[cls]] + "ol"):
+        family = FLOAT_VECS if cls in FLOAT_VECS else INT_VECS
+        assert type(got) is family[len(name) - 2]
+
+    result = check_call(setattr, obj, name, value, mutates=[obj])
+    if ok(result):
+        if cls in VECS and is_permutation(cls, name):
+            # The named components take the value's components in order.
+            for letter, c in zip(name, LETTERS):
+                assert same_value(getattr(obj, letter), getattr(value, c))
+        elif len(name) == 1 and cls not in TRANSFORMS and is_plain(value):
+            expected = convert(KINDS[cls][-1], value)
+            assert same_value(getattr(obj, name), expected)
+
+    result = check_call(delattr, obj, name, watch=[obj])
+    assert not ok(result)
+    assert type(result.exc) in (NotImplementedError, AttributeError)
+
+
+# ---------------------------------------------------------------------------
+# Closeness
+
+TOL_NAMES = ["rel_tol", "abs_tol", "other", "tol", "self"]
+
+
+@fuzz
+@given(instances(MAIN), st.data())
+def test_is_close(obj, data):
+    other = data.draw(st.one_of(instances([type(obj)]), anything))
+    positional = data.draw(st.lists(st.one_of(scalars, anything), max_size=3))
+    keywords = data.draw(st.dictionaries(st.sampled_from(TOL_NAMES), st.one_of(scalars, anything), max_size=2))
+    result = check_call(obj.is_close, other, *positional, watch=[obj], **keywords)
+    if ok(result):
+        assert type(result) is bool
+    if ok(result) and type(other) is type(obj) and not positional and not keywords:
+        # With the default tolerances an object is close to an exact copy of itself
+        # unless it holds a NaN.
+        copy = check_call(obj.is_close, obj)
+        assert copy is (not any(isinstance(x, float) and math.isnan(x) for x in state(obj)))
+
+
+# ---------------------------------------------------------------------------
+# Transform constructors and edits
+
+STATIC = ["translating", "rotating", "scaling"]
+EDITS = ["translate_ip", "rotate_ip", "scale_ip", "translated", "rotated", "scaled"]
+
+
+def transform_args(cls):
+    vec = instances([COLUMN_CLASS[cls]])
+    return st.lists(st.one_of(vec, scalars, anything), max_size=4)
+
+
+@fuzz
+@given(st.sampled_from(TRANSFORMS), st.sampled_from(STATIC), st.data())
+def test_transform_static_constructors(cls, name, data):
+    args = data.draw(transform_args(cls))
+    kwargs = data.draw(
+        st.dictionaries(
+            st.sampled_from(["origin", "rotation", "angle"]),
+            st.one_of(st.none(), instances([COLUMN_CLASS[cls]]), anything),
+            max_size=1,
+        )
+    )
+    result = check_call(getattr(cls, name), *args, **kwargs)
+    if ok(result):
+        assert type(result) is cls
+
+
+@fuzz
+@given(instances(TRANSFORMS), st.sampled_from(EDITS), st.data())
+def test_transform_edits(t, name, data):
+    cls = type(t)
+    args = data.draw(transform_args(cls))
+    kwargs = data.draw(
+        st.dictionaries(st.sampled_from(["origin", "angle"]), st.one_of(st.none(), anything), max_size=1)
+    )
+    in_place = name.endswith("_ip")
+    result = check_call(getattr(t, name), *args, mutates=[t] if in_place else [], watch=[t], **kwargs)
+    if ok(result):
+        if in_place:
+            assert result is t
+        else:
+            assert type(result) is cls and result is not t
+
+
+# ---------------------------------------------------------------------------
+# Pickling: reduction, state restore and reconstructors
+
+
+def state_items(cls):
+    """State tuples: mostly of the right length and kinds, with some arbitrary
+    items, shorter or longer ones, and other objects in place of the tuple."""
+    items = st.one_of(*(field_values(k) for k in set(KINDS[cls])), scalars, anything)
+    n = NFIELDS[cls]
+    tuples = st.lists(items, min_size=max(0, n - 1), max_size=n + 1).map(tuple)
+    return st.one_of(tuples, tuples, st.none(), st.lists(plain, max_size=n + 1), anything)
+
+
+def restore_model(cls, old, items):
+    """What the state restore makes of a tuple of plain items: every field
+    converted, or the exception of the first item that does not convert (or of
+    the first missing one) and no field written.  Returns the expected state and
+    the exception type (or None)."""
+    new = []
+    for i, kind in enumerate(KINDS[cls]):
+        if i >= len(items):
+            return old, Exception
+        value = convert(kind, items[i])
+        if isinstance(value, type):
+            return old, value
+        new.append(value)
+    return new, None
+
+
+def check_restored(cls, result, new_state, old, items):
+    """Compares a restore of plain items with the model; new_state is the state
+    of the restored object (None when the call made no object)."""
+    expected, error = restore_model(cls, old, items)
+    if error is None:
+        assert ok(result), f"restoring {items!r} failed with {result.exc!r}"
+    else:
+        assert not ok(result) and isinstance(result.exc, error), (items, result)
+    if new_state is not None:
+        assert all(map(same_value, new_state, expected)), (new_state, expected)
+
+
+@fuzz
+@given(instances(), st.data())
+def test_setstate(obj, data):
+    cls = type(obj)
+    old = state(obj)
+    items = data.draw(state_items(cls))
+    keywords = data.draw(st.sampled_from([{}, {}, {}, {"__pyx_state": items}, {"state": items}]))
+    call_args = () if keywords else (items,)
+    # A restore is all or nothing: obj is watched like the receiver of a setter.
+    result = check_call(obj.__setstate__, *call_args, mutates=[obj], **keywords)
+    if ok(result):
+        assert result is None
+    if "state" in keywords or type(items) is not tuple:
+        # Refused before anything is read (None included).
+        assert not ok(result) and type(result.exc) is TypeError
+    elif all(map(is_plain, items)):
+        check_restored(cls, result, state(obj), old, items)
+
+
+def test_setstate_none_is_refused_and_changes_nothing():
+    v = m.Vec2(1, 2)
+    with pytest.raises(TypeError, match="'NoneType' object is not subscriptable"):
+        v.__setstate__(None)
+    assert v == m.Vec2(1, 2)
+
+
+@fuzz
+@given(st.sampled_from(ALL), st.data())
+def test_reconstructors(cls, data):
+    fn = RECONSTRUCTOR[cls]
+    typ = data.draw(st.one_of(st.just(cls), st.just(cls), st.sampled_from(ALL), anything))
+    checksum = data.draw(
+        st.one_of(st.just(CHECKSUM[cls]), st.just(CHECKSUM[cls]), st.sampled_from(sorted(set(CHECKSUM.values()))), scalars, anything)
+    )
+    items = data.draw(state_items(cls))
+    shape = data.draw(st.sampled_from(["positional", "positional", "keywords", "mixed", "short", "long"]))
+    if shape == "positional":
+        result = check_call(fn, typ, checksum, items)
+    elif shape == "keywords":
+        result = check_call(fn, __pyx_type=typ, __pyx_checksum=checksum, __pyx_state=items)
+    elif shape == "mixed":
+        result = check_call(fn, typ, __pyx_state=items, __pyx_checksum=checksum)
+    elif shape == "short":
+        result = check_call(fn, typ, checksum)
+    else:
+        result = check_call(fn, typ, checksum, items, items)
+    if ok(result):
+        assert type(result) is cls
+    valid_call = shape in ("positional", "keywords", "mixed") and typ is cls
+    if valid_call and type(checksum) is int and checksum == CHECKSUM[cls]:
+        if items is None:
+            assert ok(result) and not any(state(result))
+        elif type(items) is tuple and all(map(is_plain, items)):
+            check_restored(cls, result, state(result) if ok(result) else None, (0,) * NFIELDS[cls], items)
+        elif type(items) is not tuple:
+            assert type(result.exc) is TypeError
+
+
+@fuzz
+@given(instances(), st.lists(anything, max_size=2), st.dictionaries(st.sampled_from(["protocol", "x"]), anything))
+def test_reduce(obj, args, kwargs):
+    result = check_call(obj.__reduce__, *args, watch=[obj], **kwargs)
+    if args or kwargs:
+        assert type(result.exc) is TypeError
+        return
+    fn, (cls, checksum, items) = result
+    assert fn is RECONSTRUCTOR[type(obj)] and cls is type(obj) and checksum == CHECKSUM[cls]
+    assert snapshot(fn(cls, checksum, items)) == snapshot(obj)
+
+
+# ---------------------------------------------------------------------------
+# Iterators
+
+
+@fuzz
+@given(instances(ITERATORS), st.data())
+def test_iterators(it, data):
+    cls = type(it)
+    n = DIM[cls]
+    index, *values = state(it)
+    # When the field order puts w first, the iterator hands out x, y, z, w.
+    if n == 4:
+        values = values[1:] + values[:1]
+    expected = values[index:] if 0 <= index < n else []
+    out = []
+    for _ in range(n + 2):
+        extra = data.draw(st.lists(anything, max_size=1))
+        hint = check_call(it.__length_hint__, *extra, watch=[it])
+        if extra:
+            assert type(hint.exc) is TypeError
+        else:
+            assert hint == n
+        item = check_call(next, it, mutates=[it])
+        if not ok(item):
+            assert type(item.exc) is StopIteration
+            break
+        out.append(item)
+    assert len(out) == len(expected) and all(map(same_value, out, expected))
+    assert check_call(it.__next__) is not None
+
+
+# ---------------------------------------------------------------------------
+# Unpickling damaged pickles
+
+PICKLE_NAMES = {cls.__name__ for cls in ALL} | {"__pyx_unpickle_" + cls.__name__ for cls in ALL}
+
+
+class PelvorOnlyUnpickler(pickle.Unpickler):
+    """Resolves only the module's classes and reconstructors: a damaged pickle
+    can name any global, and must not reach any other."""
+
+    def find_class(self, module, name):
+        if module == "pelvor._pelvor" and name in PICKLE_NAMES:
+            return getattr(m, name)
+        raise pickle.UnpicklingError(f"global {module}.{name} refused")
+
+
+def restricted_loads(data):
+    return PelvorOnlyUnpickler(io.BytesIO(data)).load()
+
+
+def test_restricted_unpickler_refuses_other_globals():
+    with pytest.raises(pickle.UnpicklingError, match="refused"):
+        restricted_loads(pickle.dumps(os.getcwd))
+    v = m.Vec3(1, 2, 3)
+    assert restricted_loads(pickle.dumps(v)) == v
+
+
+mutations = st.lists(
+    st.tuples(st.sampled_from(["set", "insert", "delete", "truncate"]), st.integers(0, 1 << 16), st.integers(0, 255)),
+    min_size=1,
+    max_size=4,
+)
+
+
+def mutate(data, steps):
+    data = bytearray(data)
+    for kind, pos, byte in steps:
+        pos %= len(data) + 1
+        if kind == "set" and pos < len(data):
+            data[pos] = byte
+        elif kind == "insert":
+            data[pos:pos] = bytes([byte])
+        elif kind == "delete":
+            del data[pos : pos + 1]
+        elif kind == "truncate":
+            del data[pos:]
+    return bytes(data)
+
+
+def exercise(obj):
+    """Uses an object that came out of a damaged pickle."""
+    check_call(repr, obj)
+    check_call(operator.methodcaller("__reduce__"), obj)
+    if type(obj) in ITERATORS:
+        for _ in range(DIM[type(obj)] + 1):
+            if not ok(check_call(next, obj, mutates=[obj])):
+                break
+    elif type(obj) in MAIN:
+        check_call(list, obj)
+        check_call(hash, obj)
+        check_call(operator.eq, obj, obj)
+
+
+@fuzz
+@given(instances(), st.integers(0, pickle.HIGHEST_PROTOCOL), mutations)
+def test_damaged_pickles(obj, protocol, steps):
+    data = mutate(pickle.dumps(obj, protocol), steps)
+    try:
+        result = restricted_loads(data)
+    except SystemError as exc:  # pragma: no cover - the fault looked for
+        raise AssertionError(f"SystemError loading {data!r}") from exc
+    except Exception:
+        return
+    for part in result if isinstance(result, (tuple, list)) else [result]:
+        if isinstance(part, tuple(ALL)):
+            exercise(part)
