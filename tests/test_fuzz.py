@@ -13,10 +13,11 @@ import math
 import operator
 import os
 import pickle
+import pickletools
 import struct
 
 import pytest
-from hypothesis import HealthCheck, example, given, settings
+from hypothesis import HealthCheck, assume, example, given, settings
 from hypothesis import strategies as st
 
 import pelvor._pelvor as m
@@ -24,6 +25,10 @@ import pelvor._pelvor as m
 # The sanitizer build is slow per call but is where memory faults show, so it
 # gets more examples per test than the normal run.  PELVOR_FUZZ_EXAMPLES
 # overrides both.
+# A deprecated conversion result (a float subclass from __float__) becomes an
+# exception raised in the middle of a conversion.
+pytestmark = pytest.mark.filterwarnings("error::DeprecationWarning")
+
 SANITIZED = bool(os.environ.get("PELVOR_SANITIZED"))
 EXAMPLES = int(os.environ.get("PELVOR_FUZZ_EXAMPLES", "300" if SANITIZED else "100"))
 
@@ -133,12 +138,30 @@ def perform(action, value):
     return value
 
 
+class HostileStr(str):
+    """A str subclass whose format and text misbehave."""
+
+    def __format__(self, spec):
+        raise Boom("no format for this str")
+
+    def __str__(self):
+        raise Boom("no text for this str")
+
+
+class SubFloat(float):
+    pass
+
+
+class SubInt(int):
+    pass
+
+
 # What a conversion method hands back, and what it does first.
 ACTIONS = ["return", "raise", "disturb", "reenter"]
 RETURNS = st.one_of(
     st.floats(),
     st.integers(-(2**70), 2**70),
-    st.sampled_from([True, "7", None, 1j, 2**1100]),
+    st.sampled_from([True, "7", None, 1j, 2**1100, SubFloat(2.5), SubInt(3)]),
 )
 
 
@@ -253,9 +276,15 @@ hostiles = st.one_of(
     st.builds(IndexOnly, st.integers(-5, 5)),
 )
 
+odd_texts = st.sampled_from(["", "a\x00b", "\ud800", "x" * 300, "\U0001f600", "%s%U%x"])
+
 others = st.one_of(
     st.none(),
     st.text(max_size=4),
+    odd_texts,
+    st.builds(HostileStr, st.text(max_size=3)),
+    st.builds(SubFloat, floats),
+    st.builds(SubInt, st.integers(-(2**65), 2**65)),
     st.just(1j),
     st.just(b"x"),
     st.sampled_from([m.Vec2, m.Transform3D, object(), [], {}]),
@@ -280,6 +309,12 @@ anything = st.deferred(
 arg_lists = st.lists(st.one_of(plain, instances(MAIN), anything), max_size=13)
 
 
+def keywords(*names, values=anything, max_size=1):
+    """Keyword dicts: the given names, odd texts and keys that are not texts."""
+    keys = st.one_of(st.sampled_from(names), st.sampled_from(names), odd_texts, st.integers(0, 3), st.none())
+    return st.dictionaries(keys, values, max_size=max_size)
+
+
 # ---------------------------------------------------------------------------
 # The checker
 
@@ -289,8 +324,9 @@ class Failed:
         self.exc = exc
 
 
-def check_call(fn, *args, mutates=(), watch=(), **kwargs):
-    """Calls fn(*args, **kwargs) and checks how it ends.
+def check_call(fn, *args, mutates=(), watch=(), kw=None, **kwargs):
+    """Calls fn(*args, **kwargs, **kw) and checks how it ends (kw may hold keys
+    that are not texts).
 
     The module's objects among the arguments and in `watch` may be disturbed by
     hostile arguments; those in `mutates` may change when the call succeeds,
@@ -304,6 +340,7 @@ def check_call(fn, *args, mutates=(), watch=(), **kwargs):
         if not any(obj is w for w in watched):
             watched.append(obj)
     before = [snapshot(w) for w in watched]
+    kwargs.update(kw or {})
     Watch.targets = watched
     Watch.disturbed = False
     try:
@@ -372,8 +409,8 @@ def same_value(a, b):
 @given(st.sampled_from(MAIN), st.data())
 def test_constructors(cls, data):
     args = data.draw(arg_lists)
-    kwargs = data.draw(st.dictionaries(st.sampled_from(["x", "origin", "other", "y"]), anything, max_size=1))
-    result = check_call(cls, *args, **kwargs)
+    kwargs = data.draw(keywords("x", "origin", "other", "y"))
+    result = check_call(cls, *args, kw=kwargs)
     first_disturbed = Watch.disturbed
     if ok(result):
         assert type(result) is cls
@@ -393,7 +430,7 @@ def test_constructors(cls, data):
 
     # __init__ again on an existing object: all or nothing.
     obj = data.draw(instances([cls]))
-    again = check_call(obj.__init__, *args, mutates=[obj], **kwargs)
+    again = check_call(obj.__init__, *args, mutates=[obj], kw=kwargs)
     if ok(again):
         assert again is None
     if ok(result) and ok(again) and not first_disturbed and not Watch.disturbed:
@@ -632,11 +669,11 @@ TOL_NAMES = ["rel_tol", "abs_tol", "other", "tol", "self"]
 def test_is_close(obj, data):
     other = data.draw(st.one_of(instances([type(obj)]), anything))
     positional = data.draw(st.lists(st.one_of(scalars, anything), max_size=3))
-    keywords = data.draw(st.dictionaries(st.sampled_from(TOL_NAMES), st.one_of(scalars, anything), max_size=2))
-    result = check_call(obj.is_close, other, *positional, watch=[obj], **keywords)
+    kw = data.draw(keywords(*TOL_NAMES, values=st.one_of(scalars, anything), max_size=2))
+    result = check_call(obj.is_close, other, *positional, watch=[obj], kw=kw)
     if ok(result):
         assert type(result) is bool
-    if ok(result) and type(other) is type(obj) and not positional and not keywords:
+    if ok(result) and type(other) is type(obj) and not positional and not kw:
         # With the default tolerances an object is close to an exact copy of itself
         # unless it holds a NaN.
         copy = check_call(obj.is_close, obj)
@@ -666,7 +703,7 @@ def test_transform_static_constructors(cls, name, data):
             max_size=1,
         )
     )
-    result = check_call(getattr(cls, name), *args, **kwargs)
+    result = check_call(getattr(cls, name), *args, kw=kwargs)
     if ok(result):
         assert type(result) is cls
 
@@ -677,15 +714,27 @@ def test_transform_edits(t, name, data):
     cls = type(t)
     args = data.draw(transform_args(cls))
     kwargs = data.draw(
-        st.dictionaries(st.sampled_from(["origin", "angle"]), st.one_of(st.none(), anything), max_size=1)
+        keywords("origin", "angle", values=st.one_of(st.none(), anything))
     )
     in_place = name.endswith("_ip")
-    result = check_call(getattr(t, name), *args, mutates=[t] if in_place else [], watch=[t], **kwargs)
+    result = check_call(getattr(t, name), *args, mutates=[t] if in_place else [], watch=[t], kw=kwargs)
     if ok(result):
         if in_place:
             assert result is t
         else:
             assert type(result) is cls and result is not t
+
+
+@fuzz
+@given(instances(TRANSFORMS), st.data())
+def test_transform_calls(t, data):
+    cls = type(t)
+    args = data.draw(st.lists(st.one_of(instances([COLUMN_CLASS[cls], cls]), anything), max_size=2))
+    kw = data.draw(keywords("p0", "other", "vec"))
+    result = check_call(t, *args, watch=[t], kw=kw)
+    if ok(result):
+        assert len(args) == 1 and not kw
+        assert type(result) is type(args[0]) and result is not args[0]
 
 
 # ---------------------------------------------------------------------------
@@ -735,13 +784,13 @@ def test_setstate(obj, data):
     cls = type(obj)
     old = state(obj)
     items = data.draw(state_items(cls))
-    keywords = data.draw(st.sampled_from([{}, {}, {}, {"__pyx_state": items}, {"state": items}]))
-    call_args = () if keywords else (items,)
+    kw = data.draw(st.sampled_from([{}, {}, {}, {"__pyx_state": items}, {"state": items}]))
+    call_args = () if kw else (items,)
     # A restore is all or nothing: obj is watched like the receiver of a setter.
-    result = check_call(obj.__setstate__, *call_args, mutates=[obj], **keywords)
+    result = check_call(obj.__setstate__, *call_args, mutates=[obj], **kw)
     if ok(result):
         assert result is None
-    if "state" in keywords or type(items) is not tuple:
+    if "state" in kw or type(items) is not tuple:
         # Refused before anything is read (None included).
         assert not ok(result) and type(result.exc) is TypeError
     elif all(map(is_plain, items)):
@@ -788,9 +837,9 @@ def test_reconstructors(cls, data):
 
 
 @fuzz
-@given(instances(), st.lists(anything, max_size=2), st.dictionaries(st.sampled_from(["protocol", "x"]), anything))
+@given(instances(), st.lists(anything, max_size=2), keywords("protocol", "x"))
 def test_reduce(obj, args, kwargs):
-    result = check_call(obj.__reduce__, *args, watch=[obj], **kwargs)
+    result = check_call(obj.__reduce__, *args, watch=[obj], kw=kwargs)
     if args or kwargs:
         assert type(result.exc) is TypeError
         return
@@ -879,6 +928,22 @@ def mutate(data, steps):
     return bytes(data)
 
 
+MEMO_OPS = {"PUT", "BINPUT", "LONG_BINPUT", "GET", "BINGET", "LONG_BINGET"}
+
+
+def memo_bounded(data):
+    """False when the pickle names a memo slot so high that the unpickler would
+    zero gigabytes for its memo table (a property of pickle, not of this module).
+    The opcodes are read as far as they parse, which is as far as a load gets."""
+    try:
+        for op, arg, _ in pickletools.genops(data):
+            if op.name in MEMO_OPS and not (isinstance(arg, int) and 0 <= arg < 1000):
+                return False
+    except Exception:
+        pass
+    return True
+
+
 def exercise(obj):
     """Uses an object that came out of a damaged pickle."""
     check_call(repr, obj)
@@ -897,6 +962,7 @@ def exercise(obj):
 @given(instances(), st.integers(0, pickle.HIGHEST_PROTOCOL), mutations)
 def test_damaged_pickles(obj, protocol, steps):
     data = mutate(pickle.dumps(obj, protocol), steps)
+    assume(memo_bounded(data))
     try:
         result = restricted_loads(data)
     except SystemError as exc:  # pragma: no cover - the fault looked for
