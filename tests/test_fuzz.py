@@ -55,6 +55,18 @@ RECONSTRUCTOR = {cls: getattr(m, "__pyx_unpickle_" + cls.__name__) for cls in AL
 CHECKSUM = {cls: cls.__new__(cls).__reduce__()[1][1] for cls in ALL}
 NFIELDS = {cls: len(cls.__new__(cls).__reduce__()[1][2]) for cls in ALL}
 DIM = {**{cls: NFIELDS[cls] for cls in VECS}, **{it: NFIELDS[v] for v, it in ITERATOR_OF.items()}}
+# The three checksums (SHA-256, SHA-1 and MD5 prefixes of the field names) that
+# the reconstructors accept, by field count and iterator or not.
+ACCEPTED = {
+    (2, False): [0x887FCEA, 0x73DEC59, 0xC8D1AE9],
+    (3, True): [0x11CEF95, 0x53B5C68, 0x51BD4FB],
+    (3, False): [0x00D9BF1, 0xA8641F1, 0xA0971F3],
+    (4, True): [0xE15DAB8, 0x8F7327B, 0x6BB2E17],
+    (4, False): [0x5DA3DE2, 0x5DDB5CE, 0x49FEEEE],
+    (5, True): [0x8E54669, 0xEF871AF, 0x9739772],
+    (6, False): [0x7BD0BEB, 0x47A24FB, 0x11833A1],
+    (12, False): [0x85E46DA, 0x250495E, 0x1F20A20],
+}
 COLUMN_CLASS = {m.Transform2D: m.Vec2, m.Transform3D: m.Vec3}
 
 INT_CLASSES = set(INT_VECS) | {ITERATOR_OF[c] for c in INT_VECS}
@@ -157,7 +169,6 @@ class SubInt(int):
 
 
 # What a conversion method hands back, and what it does first.
-ACTIONS = ["return", "raise", "disturb", "reenter"]
 RETURNS = st.one_of(
     st.floats(),
     st.integers(-(2**70), 2**70),
@@ -231,8 +242,20 @@ class IndexOnly:
         return self.value
 
 
+# Mostly a value of the right type, after doing nothing, disturbing the call's
+# objects or re-entering the module; sometimes an exception or a wrong type.
+GOOD = {
+    "__float__": st.floats(-1e6, 1e6),
+    "__int__": st.integers(-5, 5),
+    "__index__": st.integers(-5, 5),
+    "__format__": st.sampled_from(["hostile", ""]),
+}
+WEIGHTED_ACTIONS = ["return", "return", "return", "disturb", "disturb", "reenter", "raise"]
 behaviours = st.fixed_dictionaries(
-    {name: st.tuples(st.sampled_from(ACTIONS), RETURNS) for name in ("__float__", "__int__", "__index__", "__format__")}
+    {
+        name: st.tuples(st.sampled_from(WEIGHTED_ACTIONS), st.one_of(good, good, good, RETURNS))
+        for name, good in GOOD.items()
+    }
 )
 
 # ---------------------------------------------------------------------------
@@ -307,6 +330,63 @@ anything = st.deferred(
 # Argument lists that are mostly near a valid call of a constructor: numbers,
 # vectors, arbitrary objects.
 arg_lists = st.lists(st.one_of(plain, instances(MAIN), anything), max_size=13)
+
+
+# Numbers that pass the module's kind tests (instances of int or float) and
+# still misbehave when converted, and arbitrary objects with conversion methods.
+hostile_numbers = st.one_of(
+    st.builds(HostileInt, st.integers(-(2**65), 2**65), behaviours),
+    st.builds(HostileFloat, floats, behaviours),
+)
+number_args = st.one_of(plain, plain, plain, hostile_numbers)
+float_args = st.one_of(floats, floats, floats, st.builds(Hostile, behaviours), hostile_numbers)
+int_args = st.one_of(st.integers(-(2**63), 2**63 - 1), st.integers(-5, 5), ints, hostile_numbers)
+
+
+@st.composite
+def spoiled(draw, valid):
+    """A valid argument list with up to two edits: an argument replaced by an
+    arbitrary or a hostile object, one inserted or one dropped."""
+    args = list(draw(valid))
+    for _ in range(draw(st.integers(0, 2))):
+        edit = draw(st.sampled_from(["hostile", "hostile", "replace", "insert", "delete"]))
+        if edit == "insert" or not args:
+            args.insert(draw(st.integers(0, len(args))), draw(anything))
+            continue
+        i = draw(st.integers(0, len(args) - 1))
+        if edit == "delete":
+            del args[i]
+        else:
+            args[i] = draw(hostiles if edit == "hostile" else anything)
+    return args
+
+
+@st.composite
+def constructor_args(draw, cls):
+    """The arguments of one accepted shape of cls's constructor."""
+    if cls in TRANSFORMS:
+        col = COLUMN_CLASS[cls]
+        shape = draw(st.sampled_from(["numbers", "columns", "copy", "none"]))
+        if shape == "numbers":
+            return [draw(number_args) for _ in range(NFIELDS[cls])]
+        if shape == "columns":
+            return [draw(instances([col])) for _ in range(NFIELDS[cls] // DIM[col])]
+        return [draw(instances([cls]))] if shape == "copy" else []
+    n = DIM[cls]
+    family = INT_VECS if cls in INT_VECS else FLOAT_VECS
+    if draw(st.integers(0, 4)) == 0:
+        # a vector of the same size, of either kind
+        return [draw(instances([cls, (FLOAT_VECS + INT_VECS)[(VECS.index(cls) + 3) % 6]]))]
+    args, left = [], n
+    while left:
+        size = draw(st.integers(1, left))
+        if size == 1 or size == n:
+            args.append(draw(int_args if cls in INT_VECS else number_args))
+            left -= 1
+        else:
+            args.append(draw(instances([family[size - 2]])))
+            left -= size
+    return args
 
 
 def keywords(*names, values=anything, max_size=1):
@@ -408,7 +488,7 @@ def same_value(a, b):
 @fuzz
 @given(st.sampled_from(MAIN), st.data())
 def test_constructors(cls, data):
-    args = data.draw(arg_lists)
+    args = data.draw(st.one_of(spoiled(constructor_args(cls)), arg_lists))
     kwargs = data.draw(keywords("x", "origin", "other", "y"))
     result = check_call(cls, *args, kw=kwargs)
     first_disturbed = Watch.disturbed
@@ -440,7 +520,7 @@ def test_constructors(cls, data):
     new = check_call(cls.__new__, cls, *args)
     if ok(new):
         assert type(new) is cls and not any(state(new))
-    other = data.draw(anything)
+    other = data.draw(st.one_of(st.sampled_from(ALL), anything))
     new = check_call(cls.__new__, other)
     if ok(new):
         assert type(new) is cls is other
@@ -481,7 +561,7 @@ INPLACE = {
 def right_operands(left):
     """Mostly objects a real call would pass, some arbitrary ones."""
     cls = type(left)
-    near = [instances([cls])]
+    near = [instances([cls]), int_args if cls in INT_VECS else number_args]
     if cls in TRANSFORMS:
         near.append(instances([COLUMN_CLASS[cls]]))
     else:
@@ -659,6 +739,75 @@ def test_properties(cls, settable_only, data):
 
 
 # ---------------------------------------------------------------------------
+# Conversions that misbehave at every place where a value is converted
+
+
+def column_of(obj):
+    return COLUMN_CLASS[type(obj)](*range(1, DIM[COLUMN_CLASS[type(obj)]] + 1))
+
+
+def scalar_value(obj):
+    return 3 if type(obj) in INT_CLASSES else 2.5
+
+
+def with_item(obj, k, h):
+    items = list(state(obj))
+    items[k % len(items)] = h
+    return tuple(items)
+
+
+def twin(obj):
+    return RECONSTRUCTOR[type(obj)](type(obj), CHECKSUM[type(obj)], state(obj))
+
+
+# name: (receiver classes, hostile kind, good value, call, changes the receiver)
+# The hostile kind "int" is an int subclass (it passes the kind tests of the
+# number overloads), "any" an object with conversion methods only.
+CONVERSION_SITES = {
+    "component setter": (VECS + ITERATORS, "any", scalar_value, lambda o, h, k: setattr(o, LETTERS[k % 2], h), True),
+    "item value": (VECS, "any", scalar_value, lambda o, h, k: o.__setitem__(k % 2, h), True),
+    "item key (set)": (MAIN, "any", lambda o: 1, lambda o, h, k: o.__setitem__(h, o[0]), True),
+    "item key (get)": (MAIN, "any", lambda o: 1, lambda o, h, k: o[h], False),
+    "rotation setter": ([m.Transform2D], "any", lambda o: 0.5, lambda o, h, k: setattr(o, "rotation", h), True),
+    "in-place scalar": (VECS, "int", scalar_value, lambda o, h, k: list(INPLACE.values())[k % 4](o, h), True),
+    "binary scalar": (VECS, "int", scalar_value, lambda o, h, k: list(BINARY.values())[k % 4](o, h), False),
+    "format of a refused operand": (MAIN, "any", scalar_value, lambda o, h, k: o + h if k % 2 else o @ h, False),
+    "format of a refused argument": (MAIN, "any", scalar_value, lambda o, h, k: o.__init__(*[h] * (k % 3 + 1)), True),
+    "constructor number": (MAIN, "int", scalar_value, lambda o, h, k: type(o)(*[h] * NFIELDS[type(o)]), False),
+    "__init__ number": (MAIN, "int", scalar_value, lambda o, h, k: o.__init__(*[h] * NFIELDS[type(o)]), True),
+    "tolerance": (MAIN, "any", lambda o: 0.1, lambda o, h, k: o.is_close(twin(o), h) if k % 2 else o.is_close(twin(o), abs_tol=h), False),
+    "angle (in place)": (TRANSFORMS, "any", lambda o: 0.5, lambda o, h, k: o.rotate_ip(h) if type(o) is m.Transform2D else o.rotate_ip(m.Vec3(0, 0, 1), h), True),
+    "angle (copy)": (TRANSFORMS, "any", lambda o: 0.5, lambda o, h, k: o.rotated(h) if type(o) is m.Transform2D else o.rotated(m.Vec3(0, 0, 1), h), False),
+    "angle (static)": (TRANSFORMS, "any", lambda o: 0.5, lambda o, h, k: o.rotating(h) if type(o) is m.Transform2D else o.rotating(m.Vec3(0, 0, 1), h), False),
+    "state item": (ALL, "any", lambda o: 1, lambda o, h, k: o.__setstate__(with_item(o, k, h)), True),
+    "reconstructor item": (ALL, "any", lambda o: 1, lambda o, h, k: RECONSTRUCTOR[type(o)](type(o), CHECKSUM[type(o)], with_item(o, k, h)), False),
+    "reconstructor checksum": (ALL, "any", lambda o: CHECKSUM[type(o)], lambda o, h, k: RECONSTRUCTOR[type(o)](type(o), h, state(o)), False),
+}
+
+misbehaviours = st.sampled_from(["disturb", "disturb", "reenter", "raise", "wrong"])
+
+
+@fuzz
+@given(st.sampled_from(sorted(CONVERSION_SITES)), st.data())
+def test_misbehaving_conversions(site, data):
+    classes, kind, good, call, changes = CONVERSION_SITES[site]
+    obj = data.draw(instances(classes))
+    value = good(obj)
+    behaviour = {}
+    for name in GOOD:
+        action = data.draw(misbehaviours)
+        result = value if name != "__format__" else "hostile"
+        if action == "wrong":
+            action, result = "return", data.draw(RETURNS)
+        behaviour[name] = (action, result)
+    h = Hostile(behaviour) if kind == "any" else HostileInt(data.draw(st.integers(-3, 3)), behaviour)
+    k = data.draw(st.integers(0, 11))
+    result = check_call(call, obj, h, k, mutates=[obj] if changes else [])
+    if ok(result) and site == "tolerance":
+        assert type(result) is bool
+
+
+# ---------------------------------------------------------------------------
 # Closeness
 
 TOL_NAMES = ["rel_tol", "abs_tol", "other", "tol", "self"]
@@ -667,9 +816,9 @@ TOL_NAMES = ["rel_tol", "abs_tol", "other", "tol", "self"]
 @fuzz
 @given(instances(MAIN), st.data())
 def test_is_close(obj, data):
-    other = data.draw(st.one_of(instances([type(obj)]), anything))
-    positional = data.draw(st.lists(st.one_of(scalars, anything), max_size=3))
-    kw = data.draw(keywords(*TOL_NAMES, values=st.one_of(scalars, anything), max_size=2))
+    other = data.draw(st.one_of(instances([type(obj)]), instances([type(obj)]), anything))
+    positional = data.draw(st.lists(st.one_of(float_args, float_args, anything), max_size=3))
+    kw = data.draw(keywords(*TOL_NAMES, values=st.one_of(float_args, anything), max_size=2))
     result = check_call(obj.is_close, other, *positional, watch=[obj], kw=kw)
     if ok(result):
         assert type(result) is bool
@@ -687,15 +836,27 @@ STATIC = ["translating", "rotating", "scaling"]
 EDITS = ["translate_ip", "rotate_ip", "scale_ip", "translated", "rotated", "scaled"]
 
 
-def transform_args(cls):
+@st.composite
+def edit_args(draw, cls, name):
+    """Valid arguments of a transform's static constructor or edit."""
     vec = instances([COLUMN_CLASS[cls]])
-    return st.lists(st.one_of(vec, scalars, anything), max_size=4)
+    if name.startswith("rotat"):
+        args = [draw(float_args)] if cls is m.Transform2D else [draw(vec), draw(float_args)]
+    else:
+        args = [draw(vec)]
+    if name in ("rotating", "scaling") and draw(st.booleans()):
+        args.append(draw(st.one_of(st.none(), vec)))
+    return args
+
+
+def transform_args(cls, name):
+    return st.one_of(spoiled(edit_args(cls, name)), spoiled(edit_args(cls, name)), st.lists(anything, max_size=4))
 
 
 @fuzz
 @given(st.sampled_from(TRANSFORMS), st.sampled_from(STATIC), st.data())
 def test_transform_static_constructors(cls, name, data):
-    args = data.draw(transform_args(cls))
+    args = data.draw(transform_args(cls, name))
     kwargs = data.draw(
         st.dictionaries(
             st.sampled_from(["origin", "rotation", "angle"]),
@@ -712,7 +873,7 @@ def test_transform_static_constructors(cls, name, data):
 @given(instances(TRANSFORMS), st.sampled_from(EDITS), st.data())
 def test_transform_edits(t, name, data):
     cls = type(t)
-    args = data.draw(transform_args(cls))
+    args = data.draw(transform_args(cls, name))
     kwargs = data.draw(
         keywords("origin", "angle", values=st.one_of(st.none(), anything))
     )
@@ -744,10 +905,12 @@ def test_transform_calls(t, data):
 def state_items(cls):
     """State tuples: mostly of the right length and kinds, with some arbitrary
     items, shorter or longer ones, and other objects in place of the tuple."""
-    items = st.one_of(*(field_values(k) for k in set(KINDS[cls])), scalars, anything)
     n = NFIELDS[cls]
-    tuples = st.lists(items, min_size=max(0, n - 1), max_size=n + 1).map(tuple)
-    return st.one_of(tuples, tuples, st.none(), st.lists(plain, max_size=n + 1), anything)
+    int_like = st.one_of(int_args, int_args, floats, st.builds(Hostile, behaviours))
+    field_args = {"f": float_args, "q": int_like, "h": st.one_of(st.integers(-3, 6), int_like)}
+    valid = st.tuples(*(field_args[k] for k in KINDS[cls]))
+    tuples = spoiled(valid).map(tuple)
+    return st.one_of(valid, tuples, tuples, st.none(), st.lists(plain, max_size=n + 1), anything)
 
 
 def restore_model(cls, old, items):
@@ -808,9 +971,10 @@ def test_setstate_none_is_refused_and_changes_nothing():
 @given(st.sampled_from(ALL), st.data())
 def test_reconstructors(cls, data):
     fn = RECONSTRUCTOR[cls]
-    typ = data.draw(st.one_of(st.just(cls), st.just(cls), st.sampled_from(ALL), anything))
+    typ = data.draw(st.one_of(st.just(cls), st.just(cls), st.just(cls), st.sampled_from(ALL), anything))
+    accepted = ACCEPTED[NFIELDS[cls], cls in ITERATORS]
     checksum = data.draw(
-        st.one_of(st.just(CHECKSUM[cls]), st.just(CHECKSUM[cls]), st.sampled_from(sorted(set(CHECKSUM.values()))), scalars, anything)
+        st.one_of(st.sampled_from(accepted), st.sampled_from(accepted), st.sampled_from(accepted), int_args, anything)
     )
     items = data.draw(state_items(cls))
     shape = data.draw(st.sampled_from(["positional", "positional", "keywords", "mixed", "short", "long"]))
@@ -827,7 +991,7 @@ def test_reconstructors(cls, data):
     if ok(result):
         assert type(result) is cls
     valid_call = shape in ("positional", "keywords", "mixed") and typ is cls
-    if valid_call and type(checksum) is int and checksum == CHECKSUM[cls]:
+    if valid_call and type(checksum) is int and checksum in accepted:
         if items is None:
             assert ok(result) and not any(state(result))
         elif type(items) is tuple and all(map(is_plain, items)):
