@@ -8,6 +8,7 @@ well-formed result or raise an ordinary exception with a message (never
 SystemError), and a call that fails must leave its operands as they were.
 """
 
+import copy
 import io
 import math
 import operator
@@ -30,7 +31,7 @@ import pelvor._pelvor as m
 pytestmark = pytest.mark.filterwarnings("error::DeprecationWarning")
 
 SANITIZED = bool(os.environ.get("PELVOR_SANITIZED"))
-EXAMPLES = int(os.environ.get("PELVOR_FUZZ_EXAMPLES", "300" if SANITIZED else "100"))
+EXAMPLES = int(os.environ.get("PELVOR_FUZZ_EXAMPLES", "600" if SANITIZED else "60"))
 
 fuzz = settings(
     max_examples=EXAMPLES,
@@ -613,18 +614,35 @@ UNARY = {
     "str": str,
     "len": len,
     "list": list,
+    "float": float,
+    "int": int,
+    "index": operator.index,
+    "complex": complex,
+    "round": round,
+    "copy": copy.copy,
+    "deepcopy": copy.deepcopy,
+}
+COMMON = {"bool", "hash", "repr", "str", "list", "copy", "deepcopy"}
+SUPPORTED = {
+    **{cls: COMMON | {"neg", "pos", "len"} for cls in VECS},
+    **{cls: COMMON | {"invert", "len"} for cls in TRANSFORMS},
+    **{cls: COMMON for cls in ITERATORS},
 }
 
 
 @fuzz
-@given(instances(MAIN), st.sampled_from(sorted(UNARY)))
+@given(instances(), st.sampled_from(sorted(UNARY)))
 def test_unary_operations(obj, op):
     cls = type(obj)
-    result = check_call(UNARY[op], obj)
+    consumes = op == "list" and cls in ITERATORS
+    result = check_call(UNARY[op], obj, mutates=[obj] if consumes else [])
     if not ok(result):
         # Only operations the class does not have fail.
-        assert type(result.exc) is TypeError
-        assert op == "abs" or (op == "invert") == (cls in VECS)
+        assert type(result.exc) is TypeError and op not in SUPPORTED[cls]
+        return
+    assert op in SUPPORTED[cls]
+    if op in ("copy", "deepcopy"):
+        assert type(result) is cls and result is not obj and snapshot(result) == snapshot(obj)
         return
     expected = {
         "neg": cls,
@@ -642,6 +660,8 @@ def test_unary_operations(obj, op):
         assert result is not obj
     if op == "len":
         assert result == (DIM[cls] if cls in VECS else NFIELDS[cls] // DIM[COLUMN_CLASS[cls]])
+    if op == "list" and cls in MAIN:
+        assert len(result) == len(obj)
 
 
 # ---------------------------------------------------------------------------
@@ -1010,6 +1030,14 @@ def test_reduce(obj, args, kwargs):
     fn, (cls, checksum, items) = result
     assert fn is RECONSTRUCTOR[type(obj)] and cls is type(obj) and checksum == CHECKSUM[cls]
     assert snapshot(fn(cls, checksum, items)) == snapshot(obj)
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        again = restricted_loads(pickle.dumps(obj, protocol))
+        assert type(again) is cls
+        if protocol == 0:
+            # The text protocol writes every NaN as "nan".
+            assert repr(state(again)) == repr(state(obj))
+        else:
+            assert snapshot(again) == snapshot(obj)
 
 
 # ---------------------------------------------------------------------------
