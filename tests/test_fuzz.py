@@ -18,18 +18,18 @@ import pickletools
 import struct
 
 import pytest
-from hypothesis import HealthCheck, assume, example, given, settings
+from hypothesis import HealthCheck, assume, given, settings
 from hypothesis import strategies as st
 
 import pelvor._pelvor as m
 
-# The sanitizer build is slow per call but is where memory faults show, so it
-# gets more examples per test than the normal run.  PELVOR_FUZZ_EXAMPLES
-# overrides both.
 # A deprecated conversion result (a float subclass from __float__) becomes an
 # exception raised in the middle of a conversion.
 pytestmark = pytest.mark.filterwarnings("error::DeprecationWarning")
 
+# The sanitizer build is slow per call but is where memory faults show, so it
+# gets more examples per test than the normal run.  PELVOR_FUZZ_EXAMPLES
+# overrides both.
 SANITIZED = bool(os.environ.get("PELVOR_SANITIZED"))
 EXAMPLES = int(os.environ.get("PELVOR_FUZZ_EXAMPLES", "600" if SANITIZED else "60"))
 
@@ -86,8 +86,8 @@ def field_kinds(cls):
 KINDS = {cls: field_kinds(cls) for cls in ALL}
 LIMITS = {"q": (-(2**63), 2**63 - 1), "h": (-(2**15), 2**15 - 1)}
 
-# Component letters of a vector class in state order is alphabetical (w first);
-# the letters in component order are these.
+# Component names in component order (state tuples list them alphabetically,
+# so a Vec4 state starts with w).
 LETTERS = "xyzw"
 
 
@@ -100,6 +100,11 @@ def snapshot(obj):
     if isinstance(obj, tuple(ALL)):
         return tuple(struct.pack("<d", x) if isinstance(x, float) else x for x in state(obj))
     return None
+
+
+def twin(obj):
+    """A new object with the same state (at double precision)."""
+    return RECONSTRUCTOR[type(obj)](type(obj), CHECKSUM[type(obj)], state(obj))
 
 
 def pelvor_objects(values):
@@ -328,8 +333,7 @@ anything = st.deferred(
 )
 
 
-# Argument lists that are mostly near a valid call of a constructor: numbers,
-# vectors, arbitrary objects.
+# Argument lists of numbers, vectors and arbitrary objects, of any length.
 arg_lists = st.lists(st.one_of(plain, instances(MAIN), anything), max_size=13)
 
 
@@ -593,14 +597,28 @@ def test_binary_operators(left, op, swap, data):
 
 
 @fuzz
-@given(instances(MAIN), st.sampled_from(sorted(INPLACE)), st.data())
-def test_inplace_operators(left, op, data):
-    right = data.draw(right_operands(left))
+@given(instances(MAIN), st.sampled_from(sorted(INPLACE)), st.booleans(), st.data())
+def test_inplace_operators(left, op, self_operand, data):
+    right = left if self_operand else data.draw(right_operands(left))
+    # What the binary operator makes of copies of the operands (taken before any
+    # hostile operand runs); a hostile operand may behave differently on each
+    # call, so the two are compared only when neither call was disturbed.
+    # t @= u composes the other way round: u after t, the transform u @ t.
+    left_copy = twin(left)
+    right_copy = left_copy if self_operand else twin(right) if isinstance(right, tuple(ALL)) else right
+    if op == "@=" and type(left) in TRANSFORMS and type(right) is type(left):
+        expected = check_call(operator.matmul, right_copy, left_copy)
+    else:
+        expected = check_call(BINARY[op[:-1]], left_copy, right_copy)
+    expected_disturbed = Watch.disturbed
     result = check_call(INPLACE[op], left, right, mutates=[left])
-    if ok(result) and op in ("+=", "-=", "*=", "/=") and left is not right and type(left) in VECS:
+    if not ok(result):
+        return
+    if op in ("+=", "-=", "*=", "/=") and type(left) in VECS or op == "@=" and type(left) in TRANSFORMS:
         assert result is left
-    if ok(result) and op == "@=" and type(left) in TRANSFORMS:
-        assert result is left
+    if ok(expected) and not expected_disturbed and not Watch.disturbed and isinstance(result, tuple(ALL)):
+        assert type(result) is type(expected)
+        assert snapshot(result) == snapshot(expected), f"{left_copy!r} {op} {right_copy!r}"
 
 
 UNARY = {
@@ -776,10 +794,6 @@ def with_item(obj, k, h):
     return tuple(items)
 
 
-def twin(obj):
-    return RECONSTRUCTOR[type(obj)](type(obj), CHECKSUM[type(obj)], state(obj))
-
-
 # name: (receiver classes, hostile kind, good value, call, changes the receiver)
 # The hostile kind "int" is an int subclass (it passes the kind tests of the
 # number overloads), "any" an object with conversion methods only.
@@ -898,12 +912,20 @@ def test_transform_edits(t, name, data):
         keywords("origin", "angle", values=st.one_of(st.none(), anything))
     )
     in_place = name.endswith("_ip")
+    copy_of_t = twin(t)
     result = check_call(getattr(t, name), *args, mutates=[t] if in_place else [], watch=[t], kw=kwargs)
-    if ok(result):
-        if in_place:
-            assert result is t
-        else:
-            assert type(result) is cls and result is not t
+    disturbed = Watch.disturbed
+    if not ok(result):
+        return
+    if in_place:
+        assert result is t
+        return
+    assert type(result) is cls and result is not t
+    # A copying edit is the in-place edit of a copy.
+    ip_name = {"translated": "translate_ip", "rotated": "rotate_ip", "scaled": "scale_ip"}[name]
+    edited = check_call(getattr(copy_of_t, ip_name), *args, mutates=[copy_of_t], kw=kwargs)
+    if not disturbed and not Watch.disturbed:
+        assert edited is copy_of_t and snapshot(result) == snapshot(copy_of_t)
 
 
 @fuzz
@@ -913,9 +935,15 @@ def test_transform_calls(t, data):
     args = data.draw(st.lists(st.one_of(instances([COLUMN_CLASS[cls], cls]), anything), max_size=2))
     kw = data.draw(keywords("p0", "other", "vec"))
     result = check_call(t, *args, watch=[t], kw=kw)
+    disturbed = Watch.disturbed
     if ok(result):
         assert len(args) == 1 and not kw
         assert type(result) is type(args[0]) and result is not args[0]
+        # Calling a transform is its product with a vector or its composition
+        # with a transform.
+        same = check_call(operator.mul if type(args[0]) is COLUMN_CLASS[cls] else operator.matmul, t, args[0])
+        if not disturbed and not Watch.disturbed:
+            assert snapshot(same) == snapshot(result)
 
 
 # ---------------------------------------------------------------------------
