@@ -22,6 +22,7 @@ from hypothesis import HealthCheck, assume, given, settings
 from hypothesis import strategies as st
 
 import pelvor._pelvor as m
+import support
 
 # A deprecated conversion result (a float subclass from __float__) becomes an
 # exception raised in the middle of a conversion.
@@ -43,12 +44,12 @@ fuzz = settings(
 # ---------------------------------------------------------------------------
 # The classes and their fields
 
-FLOAT_VECS = [m.Vec2, m.Vec3, m.Vec4]
-INT_VECS = [m.Vec2i, m.Vec3i, m.Vec4i]
-VECS = FLOAT_VECS + INT_VECS
+FLOAT_VECS = support.FLOAT_CLASSES
+INT_VECS = support.INT_CLASSES
+VECS = support.ALL_CLASSES
 TRANSFORMS = [m.Transform2D, m.Transform3D]
 MAIN = VECS + TRANSFORMS
-ITERATOR_OF = {cls: type(iter(cls())) for cls in VECS}
+ITERATOR_OF = support.ITERATORS
 ITERATORS = list(ITERATOR_OF.values())
 ALL = MAIN + ITERATORS
 
