@@ -210,8 +210,9 @@ class Hostile:
         return "Hostile()"
 
 
-class HostileInt(int):
-    """An int whose float conversion, integer conversions and format misbehave."""
+class HostileNumber:
+    """Mixin of a number type whose float conversion, integer conversions and
+    format misbehave (its stored value is what the C API reads of an int or float)."""
 
     __float__ = hostile_method("__float__")
     __int__ = hostile_method("__int__")
@@ -224,19 +225,12 @@ class HostileInt(int):
         return obj
 
 
-class HostileFloat(float):
-    """A float whose conversions and format misbehave (its stored value is what
-    the float conversion of the C API reads)."""
+class HostileInt(HostileNumber, int):
+    """An int whose conversions and format misbehave."""
 
-    __float__ = hostile_method("__float__")
-    __int__ = hostile_method("__int__")
-    __index__ = hostile_method("__index__")
-    __format__ = Hostile.__format__
 
-    def __new__(cls, value, behaviour):
-        obj = super().__new__(cls, value)
-        obj.behaviour = behaviour
-        return obj
+class HostileFloat(HostileNumber, float):
+    """A float whose conversions and format misbehave."""
 
 
 class IndexOnly:
