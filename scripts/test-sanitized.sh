@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/env.sh
 python -m pip install -q ".[test]"
+# The long option form: pip before 23.1 knows no -C.
 python -m pip install -q --force-reinstall --no-deps \
-    -C cmake.define.PELVOR_SANITIZE=ON -C build-dir=build/sanitize -C cmake.build-type=Debug .
+    --config-settings=cmake.define.PELVOR_SANITIZE=ON --config-settings=build-dir=build/sanitize \
+    --config-settings=cmake.build-type=Debug .
 asan="$(c++ -print-file-name=libasan.so)"
 status=0
 LD_PRELOAD="$asan" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
