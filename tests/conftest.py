@@ -111,10 +111,11 @@ def counts():
 
     # Strategies built while a test runs (flatmap, data.draw) fill a cache of
     # a thousand entries a few at a time.
-    utils.clear_strategy_cache()
+    getattr(utils, "clear_strategy_cache", lambda: None)()
     # One entry per random generator, which the entry itself keeps alive: one
-    # more with every run of a test.
-    data._DRAW_CHOICE_DATA.clear()
+    # more with every run of a test. (A private name: where a later release
+    # has no such cache, there is nothing to empty.)
+    getattr(data, "_DRAW_CHOICE_DATA", {}).clear()
     sys._clear_type_cache()
     gc.collect()
     return sys.gettotalrefcount(), sys.getallocatedblocks()
