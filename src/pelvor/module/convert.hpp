@@ -22,8 +22,9 @@ inline bool small_int_value(PyObject* o, long& out) {
 // Numbers read in place, with no call and no possible failure: an exact float
 // (for a float target) or an exact int of at most one digit. False, with no
 // exception set, for any other object. The general conversions below read
-// these objects the same way before anything else.
-inline bool exact_value(PyObject* o, double& out) {
+// these objects the same way before anything else (always inlined: it is
+// the whole of the common case of every conversion).
+[[gnu::always_inline]] inline bool exact_value(PyObject* o, double& out) {
     if (PyFloat_CheckExact(o)) {
         out = PyFloat_AS_DOUBLE(o);
         return true;
@@ -56,14 +57,7 @@ inline bool exact_values(PyObject* const* args, V* out) {
 // does; anything else goes through PyFloat_AsDouble (__float__, else
 // __index__). Returns false with an exception set on failure.
 inline bool as_double(PyObject* o, double& out) {
-    if (PyFloat_CheckExact(o)) {
-        out = PyFloat_AS_DOUBLE(o);
-        return true;
-    }
-    if (long small; small_int_value(o, small)) {
-        out = static_cast<double>(small);  // exact: fewer than 31 bits
-        return true;
-    }
+    if (exact_value(o, out)) return true;
     double d;
     if (PyLong_CheckExact(o) || PyBool_Check(o)) {
         d = PyLong_AsDouble(o);
