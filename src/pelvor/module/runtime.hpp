@@ -24,6 +24,13 @@ struct Runtime {
 
 extern Runtime runtime;
 
+// An interned string kept in `slot` for the life of the process, made on first
+// use; null with the error set when it cannot be made (a later call tries again).
+inline PyObject* interned_name(PyObject*& slot, const char* text) {
+    if (!slot) slot = PyUnicode_InternFromString(text);
+    return slot;
+}
+
 // Source names shown in traceback entries.
 inline constexpr const char* source_file = "pelvor/_pelvor.cpp";
 inline constexpr const char* pickle_source = "<stringsource>";

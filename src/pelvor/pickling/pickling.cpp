@@ -204,10 +204,7 @@ struct Constants {
 
 Constants constants;
 
-bool make_text(PyObject*& slot, const char* text) {
-    if (!slot) slot = PyUnicode_InternFromString(text);
-    return slot != nullptr;
-}
+bool make_text(PyObject*& slot, const char* text) { return interned_name(slot, text) != nullptr; }
 
 bool make_texts() {
     for (int s = 0; s < field_set_count; ++s) {

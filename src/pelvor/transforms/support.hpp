@@ -9,12 +9,7 @@
 
 namespace pelvor {
 
-// Interned names, made on first use and kept for the life of the process.
-inline PyObject* interned_name(PyObject*& slot, const char* text) {
-    if (!slot) slot = PyUnicode_InternFromString(text);
-    return slot;
-}
-
+// An interned name looked up at run time, made on first use (interned_name).
 #define PELVOR_NAME(text)                                      \
     ([]() -> PyObject* {                                       \
         static PyObject* slot = nullptr;                       \
