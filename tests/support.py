@@ -1,6 +1,7 @@
 """What the tests share: the class lists, exact readers of the extended
 components, traceback names and the models that results are checked against."""
 
+import hashlib
 import traceback
 
 import numpy as np
@@ -27,6 +28,8 @@ ITERATORS = {
     m.Vec2: m._Vec2iterator, m.Vec3: m._Vec3iterator, m.Vec4: m._Vec4iterator,
     m.Vec2i: m._Vec2iiterator, m.Vec3i: m._Vec3iiterator, m.Vec4i: m._Vec4iiterator,
 }
+# The classes whose components are int64: the integer vectors and their iterators.
+INT_COMPONENT_CLASSES = frozenset(INT_CLASSES) | {ITERATORS[cls] for cls in INT_CLASSES}
 
 all_classes = pytest.mark.parametrize("cls", ALL_CLASSES, ids=lambda c: c.__name__)
 float_classes = pytest.mark.parametrize("cls", FLOAT_CLASSES, ids=lambda c: c.__name__)
@@ -199,6 +202,38 @@ def hash_model(words):
         h ^= _rotl_ratio(w, k, len(words))
     h = wrap(h)
     return -2 if h == -1 else h
+
+
+# ---- pickling ------------------------------------------------------------------
+
+# The field names of each class's pickled state, in state order.
+STATE_FIELDS = {
+    m.Vec2: "x y",
+    m._Vec2iterator: "index x y",
+    m.Vec3: "x y z",
+    m._Vec3iterator: "index x y z",
+    m.Vec4: "w x y z",
+    m._Vec4iterator: "index w x y z",
+    m.Vec2i: "x y",
+    m._Vec2iiterator: "index x y",
+    m.Vec3i: "x y z",
+    m._Vec3iiterator: "index x y z",
+    m.Vec4i: "w x y z",
+    m._Vec4iiterator: "index w x y z",
+    m.Transform2D: "ox oy xx xy yx yy",
+    m.Transform3D: "ox oy oz xx xy xz yx yy yz zx zy zz",
+}
+
+
+def layout_checksums(fields):
+    """The layout checksums of a state whose field names, joined by single
+    spaces, are `fields`: the first seven hexadecimal digits of their SHA-256,
+    SHA-1 and MD5 digests. Pickles carry the first; reconstructors accept all three."""
+    data = fields.encode("ascii")
+    return tuple(int(hashlib.new(name, data).hexdigest()[:7], 16) for name in ("sha256", "sha1", "md5"))
+
+
+CHECKSUMS = {cls: layout_checksums(fields) for cls, fields in STATE_FIELDS.items()}
 
 
 # ---- tracebacks ----------------------------------------------------------------

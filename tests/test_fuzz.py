@@ -57,28 +57,14 @@ RECONSTRUCTOR = {cls: getattr(m, "__pyx_unpickle_" + cls.__name__) for cls in AL
 CHECKSUM = {cls: cls.__new__(cls).__reduce__()[1][1] for cls in ALL}
 NFIELDS = {cls: len(cls.__new__(cls).__reduce__()[1][2]) for cls in ALL}
 DIM = {**{cls: NFIELDS[cls] for cls in VECS}, **{it: NFIELDS[v] for v, it in ITERATOR_OF.items()}}
-# The three checksums (SHA-256, SHA-1 and MD5 prefixes of the field names) that
-# the reconstructors accept, by field count and iterator or not.
-ACCEPTED = {
-    (2, False): [0x887FCEA, 0x73DEC59, 0xC8D1AE9],
-    (3, True): [0x11CEF95, 0x53B5C68, 0x51BD4FB],
-    (3, False): [0x00D9BF1, 0xA8641F1, 0xA0971F3],
-    (4, True): [0xE15DAB8, 0x8F7327B, 0x6BB2E17],
-    (4, False): [0x5DA3DE2, 0x5DDB5CE, 0x49FEEEE],
-    (5, True): [0x8E54669, 0xEF871AF, 0x9739772],
-    (6, False): [0x7BD0BEB, 0x47A24FB, 0x11833A1],
-    (12, False): [0x85E46DA, 0x250495E, 0x1F20A20],
-}
 COLUMN_CLASS = {m.Transform2D: m.Vec2, m.Transform3D: m.Vec3}
-
-INT_CLASSES = set(INT_VECS) | {ITERATOR_OF[c] for c in INT_VECS}
 
 
 def field_kinds(cls):
     """Kind of each state field: 'f' a float field, 'q' a signed 64-bit int, 'h' the
     iterators' signed 16-bit position."""
     n = NFIELDS[cls]
-    scalar = "q" if cls in INT_CLASSES else "f"
+    scalar = "q" if cls in support.INT_COMPONENT_CLASSES else "f"
     if cls in ITERATORS:
         return "h" + scalar * (n - 1)
     return scalar * n
@@ -780,7 +766,7 @@ def column_of(obj):
 
 
 def scalar_value(obj):
-    return 3 if type(obj) in INT_CLASSES else 2.5
+    return 3 if type(obj) in support.INT_COMPONENT_CLASSES else 2.5
 
 
 def with_item(obj, k, h):
@@ -1015,7 +1001,7 @@ def test_setstate_none_is_refused_and_changes_nothing():
 def test_reconstructors(cls, data):
     fn = RECONSTRUCTOR[cls]
     typ = data.draw(st.one_of(st.just(cls), st.just(cls), st.just(cls), st.sampled_from(ALL), anything))
-    accepted = ACCEPTED[NFIELDS[cls], cls in ITERATORS]
+    accepted = support.CHECKSUMS[cls]
     checksum = data.draw(
         st.one_of(st.sampled_from(accepted), st.sampled_from(accepted), st.sampled_from(accepted), int_args, anything)
     )

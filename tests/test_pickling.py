@@ -2,7 +2,6 @@
 
 import collections
 import copy
-import hashlib
 import math
 import pickle
 import struct
@@ -14,46 +13,25 @@ import pytest
 from hypothesis import given, strategies as st
 
 import pelvor._pelvor as m
-from support import tb_names
-
-# name, field names in state order, kind of the components ("f" float, "i" int)
-ROWS = [
-    ("Vec2", "x y", "f"),
-    ("_Vec2iterator", "index x y", "f"),
-    ("Vec3", "x y z", "f"),
-    ("_Vec3iterator", "index x y z", "f"),
-    ("Vec4", "w x y z", "f"),
-    ("_Vec4iterator", "index w x y z", "f"),
-    ("Vec2i", "x y", "i"),
-    ("_Vec2iiterator", "index x y", "i"),
-    ("Vec3i", "x y z", "i"),
-    ("_Vec3iiterator", "index x y z", "i"),
-    ("Vec4i", "w x y z", "i"),
-    ("_Vec4iiterator", "index w x y z", "i"),
-    ("Transform2D", "ox oy xx xy yx yy", "f"),
-    ("Transform3D", "ox oy oz xx xy xz yx yy yz zx zy zz", "f"),
-]
-
-
-def digest_checksum(algorithm, fields):
-    return int(hashlib.new(algorithm, fields.encode("ascii")).hexdigest()[:7], 16)
+from support import CHECKSUMS, INT_COMPONENT_CLASSES, STATE_FIELDS, tb_names
 
 
 class Info:
-    def __init__(self, name, fields, component):
-        self.name = name
-        self.cls = getattr(m, name)
-        self.fields = fields.split()
-        # "s": the iterators' signed 16-bit index
+    def __init__(self, cls):
+        self.name = cls.__name__
+        self.cls = cls
+        self.fields = STATE_FIELDS[cls].split()
+        # "f" float and "i" int components, "s" the iterators' signed 16-bit index
+        component = "i" if cls in INT_COMPONENT_CLASSES else "f"
         self.kinds = ["s" if f == "index" else component for f in self.fields]
-        self.reconstructor = getattr(m, "__pyx_unpickle_" + name)
-        self.checksums = tuple(digest_checksum(a, fields) for a in ("sha256", "sha1", "md5"))
+        self.reconstructor = getattr(m, "__pyx_unpickle_" + self.name)
+        self.checksums = CHECKSUMS[cls]
 
     def __repr__(self):
         return self.name
 
 
-INFOS = [Info(*row) for row in ROWS]
+INFOS = [Info(cls) for cls in STATE_FIELDS]
 BY_NAME = {info.name: info for info in INFOS}
 each_class = pytest.mark.parametrize("info", INFOS, ids=str)
 

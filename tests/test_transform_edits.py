@@ -1,6 +1,9 @@
 """Static constructors and the in-place and copying edits."""
 
 import math
+import subprocess
+import sys
+import textwrap
 
 import pytest
 from hypothesis import given
@@ -264,6 +267,52 @@ def test_edit_errors_leave_the_transform_unchanged(edit, cls, exc, message, entr
     else:
         assert tb_names(excinfo, own=True) == []
     assert same(fields(t), before)
+
+
+COPYING_EDITS = [
+    ("Transform2D", "translated", "Vec2(1, 2)"),
+    ("Transform2D", "scaled", "Vec2(1, 2)"),
+    ("Transform2D", "rotated", "0.5"),
+    ("Transform3D", "translated", "Vec3(1, 2, 3)"),
+    ("Transform3D", "scaled", "Vec3(1, 2, 3)"),
+    ("Transform3D", "rotated", "Vec3(0, 0, 1), 0.5"),
+]
+
+
+@pytest.mark.parametrize("cls,method,args", COPYING_EDITS)
+def test_first_copying_edit_of_a_process_out_of_memory_fails_at_the_copy(cls, method, args):
+    # In a fresh process the transform free list is empty, so the copy is the
+    # edit's first allocation: the names that the edit looks up were made at
+    # start-up and cannot take its place.
+    pytest.importorskip("_testcapi")
+    code = f"""
+        import traceback
+        import _testcapi
+        from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec3
+
+        t = {cls}()
+        edit = t.{method}
+        args = ({args},)
+        floats = [float(i) + 0.5 for i in range(50)]
+        del floats  # the angle that rotated passes on comes from the float free list
+        _testcapi.set_nomemory(0, 1)
+        try:
+            edit(*args)
+        except MemoryError as exc:
+            _testcapi.remove_mem_hooks()
+            print([e.name for e in traceback.extract_tb(exc.__traceback__) if e.name.startswith("pelvor.")])
+        else:
+            _testcapi.remove_mem_hooks()
+            print("no MemoryError")
+        print(t == {cls}())
+    """
+    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, result.stderr
+    # Outermost first: the method's entry, then that of the copy, added before it.
+    assert result.stdout.splitlines() == [
+        str([f"pelvor._pelvor.{cls}.{method}", f"pelvor._pelvor.{cls}.copy"]),
+        "True",
+    ]
 
 
 def test_one_argument_edits_are_refused_by_the_interpreter():

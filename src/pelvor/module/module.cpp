@@ -90,6 +90,11 @@ bool make_constants() {
     if (!runtime.empty_bytes) return false;
     runtime.empty_str = PyUnicode_FromStringAndSize("", 0);
     if (!runtime.empty_str) return false;
+    // Every constant text, then the numbers.
+    for (const ClassEntry* entry : class_table) {
+        if (entry->make_texts && !entry->make_texts()) return false;
+    }
+    if (!pickling::make_texts()) return false;
     for (int i = 2; i <= 4; ++i) {
         if (!runtime.small_ints[i]) runtime.small_ints[i] = PyLong_FromLong(i);
         if (!runtime.small_ints[i]) return false;

@@ -16,12 +16,10 @@ PyObject* format_value(PyObject* value) {
 
 }  // namespace
 
-void raise_overload_error(const char* text, PyObject* value) {
+void raise_overload_error(const Text& text, PyObject* value) {
     Ref formatted(format_value(value));
     if (!formatted) return;
-    Ref prefix(PyUnicode_FromString(text));
-    if (!prefix) return;
-    Ref joined(PyUnicode_Concat(prefix.get(), formatted.get()));
+    Ref joined(PyUnicode_Concat(text.get(), formatted.get()));
     if (!joined) return;
     raise_builtin(runtime.type_error, joined.get());
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "common.hpp"
+#include "runtime.hpp"
 
 namespace pelvor {
 
@@ -57,15 +57,15 @@ struct Shape {
 // Raises the overload-choice error: the builtin TypeError called with `text`
 // followed by the formatted `value` (a str unchanged, an exact int or float by
 // its repr, anything else through format(value, "")).
-void raise_overload_error(const char* text, PyObject* value);
+void raise_overload_error(const Text& text, PyObject* value);
 
 // Chooses among `shapes` by the kinds of args[0..nargs) (missing positions are
 // None). Returns the index of the one shape left, or -1 with the error of the
-// first position, left to right, that begins no accepted shape. No conversion
-// happens here and no Python code runs unless an error is formatted.
+// first position, left to right, that begins no accepted shape (`texts` holds
+// one error text per position). No conversion happens here and no Python code
+// runs unless an error is formatted.
 template <std::size_t S, std::size_t P>
-int choose_overload(PyObject* const* args, Py_ssize_t nargs, const Shape<P> (&shapes)[S],
-                    const char* const (&texts)[P]) {
+int choose_overload(PyObject* const* args, Py_ssize_t nargs, const Shape<P> (&shapes)[S], const Text* texts) {
     static_assert(S <= 32, "too many shapes");
     unsigned live = S == 32 ? ~0u : ((1u << S) - 1u);
     for (std::size_t p = 0; p < P; ++p) {

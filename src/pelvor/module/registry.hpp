@@ -24,6 +24,9 @@ struct ClassEntry {
     int n_slot_docs;
     // Methods of the class turned into static methods (null-terminated), or null.
     const char* const* static_methods;
+    // Makes the texts that the class's members hand to the interpreter
+    // (start-up, with the other constants), or null when there are none.
+    bool (*make_texts)();
 };
 
 // The 14 classes in the order in which they are readied and published.
@@ -42,7 +45,9 @@ const char* short_name(const PyTypeObject* type);
 
 namespace pickling {
 
-// Makes the layout checksum ints (start-up, with the other constants).
+// Makes the texts of pickling (start-up, with the other constant texts).
+bool make_texts();
+// Makes the layout checksum ints (start-up, after the texts).
 bool make_checksums();
 // Makes the tuples of accepted checksums, one per field set.
 bool make_checksum_tuples();

@@ -1,6 +1,8 @@
 // Start-up state of the module and the traceback entries of its functions.
 #pragma once
 
+#include <cstddef>
+
 #include "common.hpp"
 
 namespace pelvor {
@@ -24,11 +26,39 @@ struct Runtime {
 
 extern Runtime runtime;
 
-// An interned string kept in `slot` for the life of the process, made on first
-// use; null with the error set when it cannot be made (a later call tries again).
-inline PyObject* interned_name(PyObject*& slot, const char* text) {
+// Makes the interned string `text` into `slot`, where it stays for the life of
+// the process; false with the error set when it cannot be made. A slot that
+// holds its string already (from a start-up that failed later on) is kept.
+inline bool make_name(PyObject*& slot, const char* text) {
     if (!slot) slot = PyUnicode_InternFromString(text);
-    return slot;
+    return slot != nullptr;
+}
+
+// A text that the module hands to the interpreter as a string object (a
+// message, or a name it looks up, interned). The string is made at start-up
+// with the other constants, so using it can neither allocate nor fail.
+struct Text {
+    const char* chars;
+    bool is_name = false;
+    PyObject* object = nullptr;
+
+    PyObject* get() const { return object; }
+
+    // Start-up: false with the error set when the string cannot be made.
+    bool make() {
+        if (is_name) return make_name(object, chars);
+        if (!object) object = PyUnicode_FromString(chars);
+        return object != nullptr;
+    }
+};
+
+// Start-up: makes every text of a table in order; false at the first failure.
+template <class Table>
+bool make_texts(Table& texts) {
+    for (Text& t : texts) {
+        if (!t.make()) return false;
+    }
+    return true;
 }
 
 // Source names shown in traceback entries.

@@ -46,8 +46,10 @@ constexpr int field_set_count = 8;
 constexpr int digest_count = 3;
 
 // A list of field names, in state order, and the layout checksums that name
-// it: the first seven hexadecimal digits of its SHA-256, SHA-1 and MD5 digests.
-// The first one is written; all three are accepted.
+// it. `names` is the list as the checksum refusal shows it, joined by ", ";
+// each checksum is the first seven hexadecimal digits of the SHA-256, SHA-1
+// or MD5 digest of the same names joined by single spaces ("x y" for
+// "x, y"). The first one is written; all three are accepted.
 struct FieldSet {
     const char* names;
     long checksums[digest_count];
@@ -199,26 +201,13 @@ struct Constants {
     PyObject* accepted[field_set_count] = {};                 // (SHA-256, SHA-1, MD5) per field set
     PyObject* refusal_texts[field_set_count] = {};
     PyObject* reconstructor_names[class_count] = {};
-    PyObject* new_name = nullptr;
+    // Names looked up when a state is restored or a checksum refused.
+    Text new_name{"__new__", true};
+    Text pickle_name{"pickle", true};
+    Text pickle_error_name{"PickleError", true};
 };
 
 Constants constants;
-
-bool make_text(PyObject*& slot, const char* text) { return interned_name(slot, text) != nullptr; }
-
-bool make_texts() {
-    for (int s = 0; s < field_set_count; ++s) {
-        const FieldSet& set = field_sets[s];
-        char text[200];
-        std::snprintf(text, sizeof text, "Incompatible checksums (0x%%x vs (0x%07lx, 0x%07lx, 0x%07lx) = (%s))",
-                      set.checksums[0], set.checksums[1], set.checksums[2], set.names);
-        if (!make_text(constants.refusal_texts[s], text)) return false;
-    }
-    for (int i = 0; i < class_count; ++i) {
-        if (!make_text(constants.reconstructor_names[i], reconstructors[i].ml_name)) return false;
-    }
-    return make_text(constants.new_name, "__new__");
-}
 
 // ---------------------------------------------------------------------------
 // Field access
@@ -324,18 +313,17 @@ bool is_accepted(const Layout& l, std::int32_t checksum) {
 
 // Raises pickle.PickleError with the field set's refusal text.
 void refuse_checksum(const Layout& l, std::int32_t checksum) {
-    Ref fromlist(Py_BuildValue("(s)", "PickleError"));
+    PyObject* error_name = constants.pickle_error_name.get();
+    Ref fromlist(PyTuple_Pack(1, error_name));
     if (!fromlist) return;
-    Ref pickle_name(PyUnicode_FromString("pickle"));
-    if (!pickle_name) return;
-    Ref pickle(PyImport_ImportModuleLevelObject(pickle_name.get(), runtime.namespace_dict, nullptr, fromlist.get(), 0));
+    Ref pickle(PyImport_ImportModuleLevelObject(constants.pickle_name.get(), runtime.namespace_dict, nullptr,
+                                                fromlist.get(), 0));
     if (!pickle) return;
-    Ref error(PyObject_GetAttrString(pickle.get(), "PickleError"));
+    Ref error(PyObject_GetAttr(pickle.get(), error_name));
     if (!error) {
         if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
             PyErr_Clear();
-            Ref name(PyUnicode_FromString("PickleError"));
-            if (name) PyErr_Format(PyExc_ImportError, "cannot import name %S", name.get());
+            PyErr_Format(PyExc_ImportError, "cannot import name %S", error_name);
         }
         return;
     }
@@ -351,7 +339,7 @@ void refuse_checksum(const Layout& l, std::int32_t checksum) {
 // __new__, which gives the interpreter's refusal.
 PyObject* new_object(const Layout& l, PyObject* type_arg) {
     if (type_arg == reinterpret_cast<PyObject*>(l.type)) return l.type->tp_new(l.type, runtime.empty_tuple, nullptr);
-    Ref new_method(PyObject_GetAttr(reinterpret_cast<PyObject*>(l.type), constants.new_name));
+    Ref new_method(PyObject_GetAttr(reinterpret_cast<PyObject*>(l.type), constants.new_name.get()));
     if (!new_method) return nullptr;
     return PyObject_CallOneArg(new_method.get(), type_arg);
 }
@@ -417,8 +405,21 @@ bool move_entry(PyObject* dict, const char* from, const char* to) {
 // ---------------------------------------------------------------------------
 // Public entry points
 
+bool make_texts() {
+    for (int s = 0; s < field_set_count; ++s) {
+        const FieldSet& set = field_sets[s];
+        char text[200];
+        std::snprintf(text, sizeof text, "Incompatible checksums (0x%%x vs (0x%07lx, 0x%07lx, 0x%07lx) = (%s))",
+                      set.checksums[0], set.checksums[1], set.checksums[2], set.names);
+        if (!make_name(constants.refusal_texts[s], text)) return false;
+    }
+    for (int i = 0; i < class_count; ++i) {
+        if (!make_name(constants.reconstructor_names[i], reconstructors[i].ml_name)) return false;
+    }
+    return constants.new_name.make() && constants.pickle_name.make() && constants.pickle_error_name.make();
+}
+
 bool make_checksums() {
-    if (!make_texts()) return false;
     // The 24 ints, made in ascending order of value.
     struct Entry {
         long value;

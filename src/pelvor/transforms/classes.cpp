@@ -132,9 +132,11 @@ void TransformClass<N>::fill_vtable() {
 
 const ClassEntry transform2d_class{&TransformClass<2>::type,     &TransformClass<2>::define,
                                    &TransformClass<2>::fill_vtable, TransformSlotDocs<2>::slot_docs,
-                                   TransformSlotDocs<2>::count,     static_method_names};
+                                   TransformSlotDocs<2>::count,     static_method_names,
+                                   &make_transform_texts<2>};
 const ClassEntry transform3d_class{&TransformClass<3>::type,     &TransformClass<3>::define,
                                    &TransformClass<3>::fill_vtable, TransformSlotDocs<3>::slot_docs,
-                                   TransformSlotDocs<3>::count,     static_method_names};
+                                   TransformSlotDocs<3>::count,     static_method_names,
+                                   &make_transform_texts<3>};
 
 }  // namespace pelvor

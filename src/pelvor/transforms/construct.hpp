@@ -115,11 +115,11 @@ struct TransformConstruct : TransformBase<N> {
     }
 
     // Calling the class: allocation, then __init__.
-    static PyObject* vectorcall(PyObject* type, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
-        // Every way through init_args() writes all fields; on failure the
-        // object is dropped unseen.
-        PyTypeObject* cls = reinterpret_cast<PyTypeObject*>(type);
-        Ref o(cls == &TC::type ? B::obj(TC::alloc_unset()) : TC::tp_new(cls, nullptr, nullptr));
+    static PyObject* vectorcall(PyObject*, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
+        // The class is final, so `type` is always the class itself. Every way
+        // through init_args() writes all fields; on failure the object is
+        // dropped unseen.
+        Ref o(B::obj(TC::alloc_unset()));
         if (!o) return nullptr;
         const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (!refuse_keywords("__init__", kwnames) || !check_count(nargs) || !init_args(B::self(o.get()), args, nargs))

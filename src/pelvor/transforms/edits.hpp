@@ -126,13 +126,9 @@ struct TransformEdits : TransformBase<N> {
     // t := rotating(axis, angle) ∘ t, through the class's own `rotating` and
     // the transform's `__imatmul__`. `axis` is null in 2D.
     static bool rotate_by(PyObject* o, PyObject* axis, double angle) {
-        PyObject* imatmul_name = PELVOR_NAME("__imatmul__");
-        if (!imatmul_name) return false;
-        Ref imatmul(PyObject_GetAttr(o, imatmul_name));
+        Ref imatmul(PyObject_GetAttr(o, TransformNames::imatmul.get()));
         if (!imatmul) return false;
-        PyObject* rotating_name = PELVOR_NAME("rotating");
-        if (!rotating_name) return false;
-        Ref rotating_fn(PyObject_GetAttr(reinterpret_cast<PyObject*>(Py_TYPE(o)), rotating_name));
+        Ref rotating_fn(PyObject_GetAttr(reinterpret_cast<PyObject*>(Py_TYPE(o)), TransformNames::rotating.get()));
         if (!rotating_fn) return false;
         Ref angle_obj(PyFloat_FromDouble(angle));
         if (!angle_obj) return false;
@@ -164,24 +160,25 @@ struct TransformEdits : TransformBase<N> {
 
     // ---- copying edits: a copy, then the in-place edit looked up on it ----
 
-    static PyObject* edit_copy(PyObject* o, const char* member, PyObject* method, PyObject* const* args,
+    static PyObject* edit_copy(PyObject* o, const char* member, const Text& method, PyObject* const* args,
                                size_t nargs) {
         Ref copy(B::obj(B::copy(B::self(o))));
-        if (!copy || !method) return TC::fail(member, __LINE__);
+        if (!copy) return TC::fail(member, __LINE__);
         PyObject* call_args[3] = {copy.get(), nargs > 0 ? args[0] : nullptr, nargs > 1 ? args[1] : nullptr};
-        Ref result(PyObject_VectorcallMethod(method, call_args, (nargs + 1) | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
+        Ref result(
+            PyObject_VectorcallMethod(method.get(), call_args, (nargs + 1) | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
         if (!result) return TC::fail(member, __LINE__);
         return copy.release();
     }
 
     static PyObject* translated(PyObject* o, PyObject* translation) {
         if (!arg_type_test(translation, B::vec_type(), "translation")) return nullptr;
-        return edit_copy(o, "translated", PELVOR_NAME("translate_ip"), &translation, 1);
+        return edit_copy(o, "translated", TransformNames::translate_ip, &translation, 1);
     }
 
     static PyObject* scaled(PyObject* o, PyObject* scale) {
         if (!arg_type_test(scale, B::vec_type(), "scale")) return nullptr;
-        return edit_copy(o, "scaled", PELVOR_NAME("scale_ip"), &scale, 1);
+        return edit_copy(o, "scaled", TransformNames::scale_ip, &scale, 1);
     }
 
     static PyObject* rotated_2d(PyObject* o, PyObject* rotation) {
@@ -190,7 +187,7 @@ struct TransformEdits : TransformBase<N> {
         Ref angle_obj(PyFloat_FromDouble(angle));
         if (!angle_obj) return TC::fail("rotated", __LINE__);
         PyObject* edit_args[1] = {angle_obj.get()};
-        return edit_copy(o, "rotated", PELVOR_NAME("rotate_ip"), edit_args, 1);
+        return edit_copy(o, "rotated", TransformNames::rotate_ip, edit_args, 1);
     }
 
     static PyObject* rotated_3d(PyObject* o, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -201,7 +198,7 @@ struct TransformEdits : TransformBase<N> {
         Ref angle_obj(PyFloat_FromDouble(angle));
         if (!angle_obj) return TC::fail("rotated", __LINE__);
         PyObject* edit_args[2] = {args[0], angle_obj.get()};
-        return edit_copy(o, "rotated", PELVOR_NAME("rotate_ip"), edit_args, 2);
+        return edit_copy(o, "rotated", TransformNames::rotate_ip, edit_args, 2);
     }
 
     static void add_methods(std::vector<PyMethodDef>& m) {

@@ -44,10 +44,6 @@ struct Mat {
     static py_float& at(Obj* o, int col, int j) { return field(o, col * N + j); }
     static py_float at(const Obj* o, int col, int j) { return field(o, col * N + j); }
 
-    static void load(const Obj* o, py_float (&out)[F]) {
-        PELVOR_UNROLL
-        for (int k = 0; k < F; ++k) out[k] = field(o, k);
-    }
     static void store(Obj* o, const py_float (&in)[F]) {
         PELVOR_UNROLL
         for (int k = 0; k < F; ++k) field(o, k) = in[k];

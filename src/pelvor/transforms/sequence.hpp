@@ -31,11 +31,10 @@ struct TransformSequence : TransformBase<N> {
             M::get_column(t, col, reinterpret_cast<VecObj*>(v));
             return true;
         } else {
-            PyObject* names[3] = {PELVOR_NAME("x"), PELVOR_NAME("y"), PELVOR_NAME("z")};
             for (int j = 0; j < N; ++j) {
-                if (!names[j]) return false;
                 Ref component(float_to_py(M::at(t, col, j)));
-                if (!component || PyObject_SetAttr(v, names[j], component.get()) < 0) return false;
+                if (!component || PyObject_SetAttr(v, TransformNames::components[j].get(), component.get()) < 0)
+                    return false;
             }
             return true;
         }

@@ -1,5 +1,5 @@
-// Small helpers used by every area of the transforms: class data, texts,
-// names looked up at run time and the vectors they build.
+// Small helpers used by every area of the transforms: class data, texts and
+// the copy of a transform.
 #pragma once
 
 #include "../module/args.hpp"
@@ -8,13 +8,6 @@
 #include "texts.hpp"
 
 namespace pelvor {
-
-// An interned name looked up at run time, made on first use (interned_name).
-#define PELVOR_NAME(text)                                      \
-    ([]() -> PyObject* {                                       \
-        static PyObject* slot = nullptr;                       \
-        return ::pelvor::interned_name(slot, text);            \
-    }())
 
 template <int N>
 struct TransformBase {
@@ -33,14 +26,6 @@ struct TransformBase {
     static PyObject* obj(VecObj* o) { return reinterpret_cast<PyObject*>(o); }
     static PyTypeObject* vec_type() { return &VC::type; }
     static PyTypeObject* own_type() { return &TC::type; }
-
-    // A new Vec2/Vec3 holding `c` exactly; null with MemoryError.
-    static PyObject* new_vec(const py_float* c) {
-        VecObj* v = VC::alloc();
-        if (!v) return nullptr;
-        for (int j = 0; j < N; ++j) v->c[j] = c[j];
-        return obj(v);
-    }
 
     // A new transform with the same fields; adds the entry of `copy` on failure.
     static Obj* copy(const Obj* t) {

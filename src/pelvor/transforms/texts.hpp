@@ -32,6 +32,23 @@ struct TransformCommonTexts {
     static constexpr const char* no_subscript_deletion = "Subscript deletion not supported by %.200s";
 };
 
+// The names that the edits and the column reads look up at run time: the
+// methods that rotate_ip and the copying edits call, and the component
+// properties of the Vec3 that Transform3D[i] fills.
+struct TransformNames {
+    static inline constinit Text imatmul{"__imatmul__", true};
+    static inline constinit Text rotating{"rotating", true};
+    static inline constinit Text translate_ip{"translate_ip", true};
+    static inline constinit Text rotate_ip{"rotate_ip", true};
+    static inline constinit Text scale_ip{"scale_ip", true};
+    static inline constinit Text components[3] = {{"x", true}, {"y", true}, {"z", true}};
+
+    static bool make_texts() {
+        return imatmul.make() && rotating.make() && translate_ip.make() && rotate_ip.make() && scale_ip.make() &&
+               pelvor::make_texts(components);
+    }
+};
+
 template <int N>
 struct TransformTexts;
 
@@ -51,15 +68,17 @@ struct TransformTexts<2> : TransformCommonTexts {
         "Set a column of the transformation matrix.\n\n        0: Base vector X\n        1: Base vector Y\n"
         "        2: Origin vector\n        ";
 
-    static constexpr const char* init_texts[6] = {
-        "The 2th parameter expected float | int | Vec2 | Transform2D | None, got ",
-        "The 3th parameter expected float | int | Vec2 | None, got ",
-        "The 4th parameter expected float | int | Vec2 | None, got ",
-        "The 5th parameter expected float | int | None, got ",
-        "The 6th parameter expected float | int | None, got ",
-        "The 7th parameter expected float | int | None, got ",
+    static inline constinit Text init_texts[6] = {
+        {"The 2th parameter expected float | int | Vec2 | Transform2D | None, got "},
+        {"The 3th parameter expected float | int | Vec2 | None, got "},
+        {"The 4th parameter expected float | int | Vec2 | None, got "},
+        {"The 5th parameter expected float | int | None, got "},
+        {"The 6th parameter expected float | int | None, got "},
+        {"The 7th parameter expected float | int | None, got "},
     };
-    static constexpr const char* call_texts[1] = {"The 2th parameter expected Vec2 | Transform2D, got "};
+    static inline constinit Text call_texts[1] = {
+        {"The 2th parameter expected Vec2 | Transform2D, got "},
+    };
 
     // Text form: an opening piece per column, then the closing one.
     static constexpr const char* column_open[3] = {"\u23a1X: (", ")\n\u23a2Y: (", ")\n\u23a3O: ("};
@@ -83,24 +102,34 @@ struct TransformTexts<3> : TransformCommonTexts {
         "Set a column of the transformation matrix.\n\n        0: Base vector X\n        1: Base vector Y\n"
         "        2: Base vector Z\n        3: Origin vector\n        ";
 
-    static constexpr const char* init_texts[12] = {
-        "The 2th parameter expected float | int | Vec3 | Transform3D | None, got ",
-        "The 3th parameter expected float | int | Vec3 | None, got ",
-        "The 4th parameter expected float | int | Vec3 | None, got ",
-        "The 5th parameter expected float | int | Vec3 | None, got ",
-        "The 6th parameter expected float | int | None, got ",
-        "The 7th parameter expected float | int | None, got ",
-        "The 8th parameter expected float | int | None, got ",
-        "The 9th parameter expected float | int | None, got ",
-        "The 10th parameter expected float | int | None, got ",
-        "The 11th parameter expected float | int | None, got ",
-        "The 12th parameter expected float | int | None, got ",
-        "The 13th parameter expected float | int | None, got ",
+    static inline constinit Text init_texts[12] = {
+        {"The 2th parameter expected float | int | Vec3 | Transform3D | None, got "},
+        {"The 3th parameter expected float | int | Vec3 | None, got "},
+        {"The 4th parameter expected float | int | Vec3 | None, got "},
+        {"The 5th parameter expected float | int | Vec3 | None, got "},
+        {"The 6th parameter expected float | int | None, got "},
+        {"The 7th parameter expected float | int | None, got "},
+        {"The 8th parameter expected float | int | None, got "},
+        {"The 9th parameter expected float | int | None, got "},
+        {"The 10th parameter expected float | int | None, got "},
+        {"The 11th parameter expected float | int | None, got "},
+        {"The 12th parameter expected float | int | None, got "},
+        {"The 13th parameter expected float | int | None, got "},
     };
-    static constexpr const char* call_texts[1] = {"The 2th parameter expected Vec3 | Transform3D, got "};
+    static inline constinit Text call_texts[1] = {
+        {"The 2th parameter expected Vec3 | Transform3D, got "},
+    };
 
     static constexpr const char* column_open[4] = {"\u23a1X: (", ")\n\u23a2Y: (", ")\n\u23a2Z: (", ")\n\u23a3O: ("};
 };
+
+// Start-up: every text of one transform class that is handed to the
+// interpreter as a string object.
+template <int N>
+bool make_transform_texts() {
+    using D = TransformTexts<N>;
+    return TransformNames::make_texts() && make_texts(D::init_texts) && make_texts(D::call_texts);
+}
 
 // Slot docstrings in the order in which start-up installs them.
 template <int N>

@@ -66,7 +66,7 @@ struct VecAccess {
 
     // KeyError "<Class> index out of range: <index>", raised through the builtin.
     static void raise_index_error(std::int32_t index) {
-        Ref text(PyUnicode_FromFormat(vector_texts::index_out_of_range, C::name, static_cast<int>(index)));
+        Ref text(PyUnicode_FromFormat("%U%d", VecTexts<T, N>::index_error.get(), static_cast<int>(index)));
         if (text) raise_builtin(runtime.key_error, text.get());
     }
 

@@ -61,12 +61,13 @@ void IterClass<T, N>::define() {
 template <class T, int N>
 constexpr ClassEntry vector_entry() {
     return ClassEntry{&VecClass<T, N>::type,          &VecClass<T, N>::define,          &VecConstruct<T, N>::fill_vtable,
-                      VecTexts<T, N>::slot_docs,      VecTexts<T, N>::slot_doc_count, nullptr};
+                      VecTexts<T, N>::slot_docs,      VecTexts<T, N>::slot_doc_count, nullptr,
+                      &VecTexts<T, N>::make_texts};
 }
 
 template <class T, int N>
 constexpr ClassEntry iterator_entry() {
-    return ClassEntry{&IterClass<T, N>::type, &IterClass<T, N>::define, nullptr, nullptr, 0, nullptr};
+    return ClassEntry{&IterClass<T, N>::type, &IterClass<T, N>::define, nullptr, nullptr, 0, nullptr, nullptr};
 }
 
 }  // namespace pelvor

@@ -159,15 +159,7 @@ struct VecConstruct {
     static constexpr ShapeTable make_shapes(std::index_sequence<I...>) {
         return ShapeTable{{shape_of(std::tuple_element_t<I, Shapes>{})...}};
     }
-    struct TextTable {
-        const char* at[N];
-    };
-    template <std::size_t... I>
-    static constexpr TextTable make_texts(std::index_sequence<I...>) {
-        return TextTable{{VecTexts<T, N>::init_texts[I]...}};
-    }
     static constexpr ShapeTable shapes = make_shapes(std::make_index_sequence<shape_count>{});
-    static constexpr TextTable texts = make_texts(std::make_index_sequence<N>{});
 
     // Converts the arguments of one shape (p0 first), then writes the components.
     template <class... P, std::size_t... I>
@@ -220,7 +212,7 @@ struct VecConstruct {
             if (C::check(args[0])) return run(self, args, std::tuple_element_t<copy_shape, Shapes>{});
             if (assign_exact<1>(self, args)) return true;
         }
-        int chosen = choose_overload(args, nargs, shapes.at, texts.at);
+        int chosen = choose_overload(args, nargs, shapes.at, VecTexts<T, N>::init_texts.data());
         if (chosen < 0) return false;
         return run_chosen(chosen, self, args, std::make_index_sequence<shape_count>{});
     }

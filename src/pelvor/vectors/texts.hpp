@@ -64,8 +64,11 @@ inline constexpr const char* normalized = "Get a normalized copy of this vector.
 
 // ---- Error texts.
 
-// KeyError of a bad index (formatted with the class name and the index).
-inline constexpr const char* index_out_of_range = "%s index out of range: %d";
+// KeyError of a bad index, followed by the index in decimal.
+inline constexpr const char* index_errors[2][5] = {
+    {nullptr, nullptr, "Vec2 index out of range: ", "Vec3 index out of range: ", "Vec4 index out of range: "},
+    {nullptr, nullptr, "Vec2i index out of range: ", "Vec3i index out of range: ", "Vec4i index out of range: "},
+};
 // NotImplementedError of `del v[i]` (formatted with the full class name).
 inline constexpr const char* no_subscript_deletion = "Subscript deletion not supported by %.200s";
 
@@ -124,9 +127,21 @@ struct VecTexts {
     static constexpr const char* doc = vector_texts::class_docs[kind][N];
     static constexpr const char* iterator_doc = vector_texts::iterator_docs[kind][N];
     static constexpr const char* compare = vector_texts::compare[kind][N];
-    static constexpr const char* const (&init_texts)[4] = vector_texts::init_texts[kind][N];
-    static constexpr const char* op_text = vector_texts::op_texts[kind][N];
-    static constexpr const char* mul_text = vector_texts::mul_texts[kind][N];
+
+    // The error texts raised as string objects, made at start-up (make_texts).
+    static constexpr std::array<Text, N> texts_of(const char* const (&chars)[4]) {
+        std::array<Text, N> t{};
+        for (int i = 0; i < N; ++i) t[i].chars = chars[i];
+        return t;
+    }
+    static inline constinit std::array<Text, N> init_texts = texts_of(vector_texts::init_texts[kind][N]);
+    static inline constinit Text op_text{vector_texts::op_texts[kind][N]};
+    static inline constinit Text mul_text{vector_texts::mul_texts[kind][N]};
+    static inline constinit Text index_error{vector_texts::index_errors[kind][N]};
+
+    static bool make_texts() {
+        return pelvor::make_texts(init_texts) && op_text.make() && mul_text.make() && index_error.make();
+    }
 
     // Slot docstrings in installation order; the cross product only in the 3D classes.
     static constexpr std::array<SlotDoc, 11> make_slot_docs() {
