@@ -62,6 +62,8 @@ EXTRA = [
     ("Transform3D from numbers", "Transform3D(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0)", None),
     ("Transform3D t * v", "t3 * a3", None),
     ("Transform3D t @ u", "t3 @ u3", None),
+    ("Transform2D t.translated(v)", "t2.translated(a2)", None),
+    ("Transform3D t[0]", "t3[0]", None),
 ]
 
 
