@@ -100,8 +100,9 @@ def main():
         print(f"{name:<12} {cell(v3)} {cell(v2)} {cell(cx)} {cell(pg)}  "
               f"{ratio(v3, cx)} {ratio(v2, cx)} {ratio(pg, v3)}")
     print()
+    width = max(len(row[0]) for row in EXTRA)
     for name, s, _ in EXTRA:
-        print(f"{name:<24} {cell(s)} ns")
+        print(f"{name:<{width}} {cell(s)} ns")
     print("\nns per operation (best of the rounds); cx = complex; pg/Vec3 > 1 means pelvor is faster.")
 
 
