@@ -116,9 +116,9 @@ struct TransformConstruct : TransformBase<N> {
 
     // Calling the class: allocation, then __init__.
     static PyObject* vectorcall(PyObject*, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
-        // The class is final, so `type` is always the class itself. Every way
-        // through init_args() writes all fields; on failure the object is
-        // dropped unseen.
+        // The class is final: what is called here is always the class itself.
+        // Every way through init_args() writes all fields; on failure the
+        // object is dropped unseen.
         Ref o(B::obj(TC::alloc_unset()));
         if (!o) return nullptr;
         const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
