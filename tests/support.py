@@ -2,6 +2,9 @@
 components, traceback names and the models that results are checked against."""
 
 import hashlib
+import subprocess
+import sys
+import textwrap
 import traceback
 
 import numpy as np
@@ -234,6 +237,19 @@ def layout_checksums(fields):
 
 
 CHECKSUMS = {cls: layout_checksums(fields) for cls, fields in STATE_FIELDS.items()}
+
+
+# ---- fresh processes -----------------------------------------------------------
+
+
+def run_python(code, timeout=120):
+    """Runs code (dedented) in a fresh interpreter; returns its stdout lines.
+    The process must succeed."""
+    result = subprocess.run(
+        [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=timeout
+    )
+    assert result.returncode == 0, result.stderr
+    return result.stdout.splitlines()
 
 
 # ---- tracebacks ----------------------------------------------------------------

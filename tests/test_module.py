@@ -1,13 +1,9 @@
 """Import, start-up and the module namespace."""
 
-import subprocess
-import sys
-import textwrap
-
 import pytest
 
 import pelvor._pelvor as m
-from support import VECTOR_FREELIST, all_classes
+from support import VECTOR_FREELIST, all_classes, run_python
 
 CLASS_ORDER = [
     "Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator",
@@ -15,15 +11,6 @@ CLASS_ORDER = [
     "Transform2D", "Transform3D",
 ]
 CLASSES = [getattr(m, name) for name in CLASS_ORDER]
-
-
-def run_python(code):
-    """Runs code in a fresh interpreter; returns its stdout lines."""
-    result = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=120
-    )
-    assert result.returncode == 0, result.stderr
-    return result.stdout.splitlines()
 
 
 def test_namespace_after_start_up():

@@ -5,15 +5,13 @@ import copy
 import math
 import pickle
 import struct
-import subprocess
 import sys
-import textwrap
 
 import pytest
 from hypothesis import given, strategies as st
 
 import pelvor._pelvor as m
-from support import CHECKSUMS, INT_COMPONENT_CLASSES, STATE_FIELDS, tb_names
+from support import CHECKSUMS, INT_COMPONENT_CLASSES, STATE_FIELDS, run_python, tb_names
 
 
 class Info:
@@ -985,7 +983,5 @@ def test_set_up_survives_a_retried_start_up():
         print(pickle.loads(pickle.dumps(v)).__reduce__()[1][2])
         print(sorted(k for k in vars(m.Vec2) if "reduce" in k or "setstate" in k))
     """
-    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=120)
-    assert result.returncode == 0, result.stderr
-    lines = result.stdout.splitlines()
+    lines = run_python(code)
     assert lines == ["first: no static methods today", "(1.0, 2.0)", "['__reduce__', '__setstate__']"]

@@ -1,16 +1,13 @@
 """Static constructors and the in-place and copying edits."""
 
 import math
-import subprocess
-import sys
-import textwrap
 
 import pytest
 from hypothesis import given
 from hypothesis import strategies as st
 
 from pelvor._pelvor import Transform2D, Transform3D, Vec2, Vec2i, Vec3
-from support import LD, exact, extended_2d, extended_3d, fields, same, sin_cos, tb_names
+from support import LD, exact, extended_2d, extended_3d, fields, run_python, same, sin_cos, tb_names
 
 pytestmark = pytest.mark.filterwarnings("ignore::RuntimeWarning")
 
@@ -306,10 +303,8 @@ def test_first_copying_edit_of_a_process_out_of_memory_fails_at_the_copy(cls, me
             print("no MemoryError")
         print(t == {cls}())
     """
-    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=60)
-    assert result.returncode == 0, result.stderr
     # Outermost first: the method's entry, then that of the copy, added before it.
-    assert result.stdout.splitlines() == [
+    assert run_python(code, timeout=60) == [
         str([f"pelvor._pelvor.{cls}.{method}", f"pelvor._pelvor.{cls}.copy"]),
         "True",
     ]
